@@ -1,0 +1,56 @@
+// GetPgmMem and UnpackPgmMem: the controller's program memory, total and used.
+// Reply: "-tot_mem <total> -used_mem <used>", anything after the second number ignored.
+#include "core/RequestFrame.h"
+#include "core/RobKelvoImpl.h"
+#include "core/text/Scan.h"
+
+namespace {
+
+using namespace rob::core;
+
+constexpr ErrorSite<> kNullOutput{L"", 240};
+constexpr ErrorSite<> kUnpackNullOutput{L"", 277};
+constexpr ErrorSite<> kUnpackNotString{L"UnpackPgmMem. Non-BSTR VARIANT", 280};
+constexpr ErrorSite<> kUnpackNotParsed{L"Could not parse data", 284};
+
+struct PgmMemRequest : RequestOperation {
+  static constexpr RequestShape kShape{
+      .source = kRobKelvoImpl,
+      .verb = L"GET",
+      .resource = L"PgmMem",
+      .sinkCheckLine = 229,
+      .notInitialized = {L"GetPgmMem. Helper used before initialized", 234},
+      .channelFailureLine = 251,
+      .unpackTraceLine = 262,
+      .controllerErrorLine = 268,
+      .unpack = UnpackWhen::ReplySucceeded,
+  };
+
+  IRobKelvo& self;
+  ULONG* totMem;
+  ULONG* usedMem;
+
+  CheckResult CheckArguments(RequestContext& ctx, RequestText&) noexcept {
+    if (totMem == nullptr || usedMem == nullptr) return ctx.Reject(E_POINTER, kNullOutput);
+    return CheckResult::Pass();
+  }
+  HRESULT Unpack(VARIANT* data) noexcept { return self.UnpackPgmMem(data, totMem, usedMem); }
+};
+
+}  // namespace
+
+HRESULT STDMETHODCALLTYPE CRobKelvoImpl::GetPgmMem(RobInParams* pRip, ULONG* totMem, ULONG* usedMem) {
+  PgmMemRequest op{{}, *this, totMem, usedMem};
+  return RunRequest(*this, pRip, op);
+}
+
+HRESULT STDMETHODCALLTYPE CRobKelvoImpl::UnpackPgmMem(VARIANT* data, ULONG* totMem, ULONG* usedMem) {
+  const wchar_t* const source = kRobKelvoImpl;
+  if (totMem == nullptr || usedMem == nullptr) return ReportError(E_POINTER, source, kUnpackNullOutput);
+  // A missing VARIANT is no string either.
+  if (data == nullptr || data->vt != VT_BSTR) return ReportError(E_FAIL, source, kUnpackNotString);
+  if (rob::text::Scan(data->bstrVal, L"-tot_mem %u -used_mem %u", totMem, usedMem) != 2) {
+    return ReportError(E_FAIL, source, kUnpackNotParsed);
+  }
+  return S_OK;
+}
