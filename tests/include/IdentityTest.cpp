@@ -1,0 +1,68 @@
+// Every identity of the system is its own: no two interfaces, classes or the type
+// library share a GUID, and none collides with the platform's base interfaces.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GuidText.h"
+#include "robkelvo/RobChannel.h"
+#include "robkelvo/RobInternal.h"
+#include "robkelvo/RobKelvo.h"
+
+namespace rob::api_test {
+namespace {
+
+struct Identity {
+  const char* name;
+  GUID guid;
+};
+
+#define ROB_IID(Itf) Identity{#Itf, rob::IidOf<Itf>()}
+#define ROB_GUID(Name) Identity{#Name, Name}
+
+const std::vector<Identity>& AllIdentities() {
+  static const std::vector<Identity> ids = {
+      ROB_IID(IRobKelvo), ROB_IID(IRobKelvo2), ROB_IID(IRobKelvo3), ROB_IID(IRobExecution), ROB_IID(IRobExecution2),
+      ROB_IID(IRobExecution3), ROB_IID(IRobHoldToRun), ROB_IID(IRobSubscribe), ROB_IID(IRobModifyAllPositions),
+      ROB_IID(IRobKelvoSymbolInfo), ROB_IID(IRobKelvoSymbolInfo2), ROB_IID(IRobKelvoSymbolSearch),
+      ROB_IID(IRobKelvoSymbolSearch2), ROB_IID(IRobHelperBase), ROB_IID(IRobEnumTaskPanel),
+      ROB_IID(IRobEnumKelvoExecStateChange), ROB_IID(IEnumRobModulePos), ROB_IID(IEnumRobSymbol),
+      ROB_IID(_IRobObjectEvents), ROB_IID(IRobBase), ROB_IID(IRobEnumInternal), ROB_IID(IRobResultSink),
+      ROB_IID(IRobEventSink), ROB_IID(IRobChannelErrorInfo), ROB_IID(IRobControllerChannel),
+      ROB_IID(IRobChannelFactory), ROB_GUID(CLSID_RobKelvo), ROB_GUID(CLSID_RobKelvo2), ROB_GUID(CLSID_RobKelvo3),
+      ROB_GUID(CLSID_RobKelvo4), ROB_GUID(CLSID_RobKelvo5), ROB_GUID(CLSID_RobKelvo6),
+      ROB_GUID(CLSID_RobControllerChannel), ROB_GUID(LIBID_ROBKELVOLib),
+      ROB_IID(IUnknown), ROB_IID(IClassFactory)};
+  return ids;
+}
+
+bool Same(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+
+TEST(Identities, AreAllDistinct) {
+  const auto& ids = AllIdentities();
+  for (size_t i = 0; i < ids.size(); ++i)
+    for (size_t j = i + 1; j < ids.size(); ++j)
+      EXPECT_FALSE(Same(ids[i].guid, ids[j].guid)) << ids[i].name << " and " << ids[j].name << " share "
+                                                   << GuidText(ids[i].guid);
+}
+
+// Freshly chosen identities are random ones (version 4, variant 10xx); a typed
+// or copied value rarely is.
+TEST(Identities, OfTheSystemAreRandomGuids) {
+  for (const Identity& id : AllIdentities()) {
+    if (std::string(id.name) == "IUnknown" || std::string(id.name) == "IClassFactory") continue;
+    EXPECT_EQ(id.guid.Data3 >> 12, 4) << id.name;
+    EXPECT_EQ(id.guid.Data4[0] >> 6, 2) << id.name;
+  }
+}
+
+TEST(Identities, AreReadFromTheirTextFieldByField) {
+  EXPECT_EQ(GuidText(rob::IidOf<IRobResultSink>()), "7ea6f11c-1940-41e5-8ed3-0d5e04ae45db");
+  EXPECT_EQ(rob::IidOf<IRobResultSink>().Data1, 0x7ea6f11cu);
+  EXPECT_EQ(rob::IidOf<IRobResultSink>().Data4[7], 0xdb);
+}
+
+}  // namespace
+}  // namespace rob::api_test
