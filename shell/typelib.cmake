@@ -8,10 +8,12 @@ endif()
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(_rob_widl_arch --win64)
+  set(_rob_mingw_include /usr/x86_64-w64-mingw32/include)
   set(_rob_wine_dll_dirs /usr/lib/x86_64-linux-gnu/wine/x86_64-windows /usr/lib/wine/x86_64-windows
                          /usr/lib64/wine/x86_64-windows)
 else()
   set(_rob_widl_arch --win32)
+  set(_rob_mingw_include /usr/i686-w64-mingw32/include)
   set(_rob_wine_dll_dirs /usr/lib/i386-linux-gnu/wine/i386-windows /usr/lib/wine/i386-windows
                          /usr/lib32/wine/i386-windows)
 endif()
@@ -21,7 +23,7 @@ endif()
 # paths, outside the cross-compiling root.
 find_path(ROB_IDL_INCLUDE_DIR oaidl.idl
   PATHS /usr/include/wine/wine/windows /usr/include/wine/windows
-        /usr/${CMAKE_C_COMPILER_TARGET}/include /usr/share/mingw-w64/include
+        ${_rob_mingw_include} /usr/share/mingw-w64/include
   NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 find_path(ROB_STDOLE2_DIR stdole2.tlb PATHS ${_rob_wine_dll_dirs} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT ROB_IDL_INCLUDE_DIR OR NOT ROB_STDOLE2_DIR)
