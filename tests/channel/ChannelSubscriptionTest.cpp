@@ -175,6 +175,27 @@ TEST_F(ChannelSubscription, ReleasingTheChannelEndsItsSubscriptions) {
   EXPECT_EQ(events->Count(), 0u);
 }
 
+TEST_F(ChannelSubscription, LastReleaseFromInsideAnEventDoesNotHang) {
+  std::atomic<IRobControllerChannel*> lastReference{nullptr};
+  std::atomic<bool> released{false};
+  events->SetHook([&](const RecordedEvent&) {
+    if (IRobControllerChannel* last = lastReference.exchange(nullptr)) {
+      last->Release();  // ends the subscription whose event is being delivered right now
+      released = true;
+    }
+  });
+  ASSERT_NE(SubscribeTaskPanel(channel.get(), name, events.get(), 1), 0u);
+  lastReference = channel.Detach();  // the test's reference now belongs to the hook
+  controller->SelectTask(L"T_ROB2", Selection::On);
+  for (int i = 0; i < 2000 && !released.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(released.load());
+  for (int i = 0; i < 2000 && events->References() != 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(events->References(), 1u);
+  controller->SelectTask(L"T_ROB2", Selection::Off);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(events->Count(), 1u);
+}
+
 TEST_F(ChannelSubscription, DisconnectEndsSubscriptions) {
   SubscribeTaskPanel(channel.get(), name, events.get(), 1);
   ASSERT_EQ(channel->Disconnect(), S_OK);
