@@ -77,11 +77,13 @@ class ComPtr {
   T** out() noexcept { Reset(); return &p_; }
   void** out_void() noexcept { Reset(); return reinterpret_cast<void**>(&p_); }
 
-  // QueryInterface for U, by U's declared identity.
+  // QueryInterface for U, by U's declared identity. result is emptied first,
+  // so that a failure never leaves an older interface in it.
   template <class U>
   HRESULT As(ComPtr<U>& result) const noexcept {
+    void** slot = result.out_void();
     if (!p_) return E_POINTER;
-    return p_->QueryInterface(IidOf<U>(), result.out_void());
+    return p_->QueryInterface(IidOf<U>(), slot);
   }
 
  private:
