@@ -104,6 +104,7 @@ TYPED_TEST(EnumBehaviour, PagesThroughFiveRecords) {
 }
 
 TYPED_TEST(EnumBehaviour, SkipMovesTheCursor) {
+  constexpr ULONG kAllOfThem = 0xFFFFFFFFu;  // the largest count a caller can ask for
   struct SkipCase {
     ULONG first, second;
     HRESULT firstHr, secondHr;
@@ -112,7 +113,7 @@ TYPED_TEST(EnumBehaviour, SkipMovesTheCursor) {
   const SkipCase cases[] = {
       {2, 0, S_OK, S_OK, 3},    {0, 0, S_OK, S_OK, 1},       {5, 0, S_OK, S_OK, 0},
       {10, 0, S_FALSE, S_OK, 0}, {4, 2, S_OK, S_FALSE, 0},   {3, 1, S_OK, S_OK, 5},
-      {ULONG_MAX, 1, S_FALSE, S_FALSE, 0}, {1, ULONG_MAX, S_OK, S_FALSE, 0},
+      {kAllOfThem, 1, S_FALSE, S_FALSE, 0}, {1, kAllOfThem, S_OK, S_FALSE, 0},
   };
   for (const SkipCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "skip " << c.first << " then " << c.second);
