@@ -2,6 +2,11 @@
 add_library(rob_options INTERFACE)
 target_compile_features(rob_options INTERFACE cxx_std_20)
 target_compile_options(rob_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(NOT WIN32)
+  # Keep inline-function statics per module: a GNU "unique" symbol would mark a
+  # component library as never unloadable, and each module keeps its own lock count.
+  target_compile_options(rob_options INTERFACE -fno-gnu-unique)
+endif()
 if(WIN32)
   # Unicode APIs, no min/max macros, and a self-contained binary: the mingw runtime
   # (libstdc++, libgcc, winpthread) is linked statically so wine needs no extra DLLs.
