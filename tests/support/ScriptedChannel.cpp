@@ -164,7 +164,7 @@ HRESULT ScriptedChannel::Connect(RobOutParams* pResult, BSTR controllerUrl, REFI
   if (!IsEqualIID(riid, rob::IidOf<IRobControllerChannel>())) return E_NOINTERFACE;
   {
     // "/name/KELVO": the name is what lies between the first two slashes.
-    const std::wstring url = call.controllerUrl.value_or(L"");
+    const std::wstring url = controllerUrl ? std::wstring(controllerUrl, SysStringLen(controllerUrl)) : std::wstring();
     const std::size_t end = url.find(L'/', 1);
     std::lock_guard lock(mutex_);
     controllerName_ = url.substr(1, end == std::wstring::npos ? std::wstring::npos : end - 1);
@@ -174,6 +174,15 @@ HRESULT ScriptedChannel::Connect(RobOutParams* pResult, BSTR controllerUrl, REFI
   *ppChannel = static_cast<IRobControllerChannel*>(this);
   AddRef();
   return S_OK;
+}
+
+RecordedCall& ScriptedChannel::RecordBare(ChannelOperation operation) {
+  // Built in place, in the list or (while recording is off) in scratch_.
+  RecordedCall& call = recording_ ? calls_.emplace_back() : scratch_;
+  call = RecordedCall{};
+  call.operation = operation;
+  call.thread = std::this_thread::get_id();
+  return call;
 }
 
 HRESULT ScriptedChannel::Carry(RecordedCall call, RobOutParams* pResult, ULONG* pCookie) {
@@ -242,12 +251,8 @@ HRESULT STDMETHODCALLTYPE ScriptedChannel::Request(RobInParams* pRip, RobOutPara
 }
 
 HRESULT STDMETHODCALLTYPE ScriptedChannel::Cancel(ULONG cid) {
-  RecordedCall call;
-  call.operation = ChannelOperation::Cancel;
-  call.cid = cid;
-  call.thread = std::this_thread::get_id();
   std::lock_guard lock(mutex_);
-  calls_.push_back(std::move(call));
+  RecordBare(ChannelOperation::Cancel).cid = cid;
   return S_FALSE;
 }
 
@@ -262,10 +267,7 @@ HRESULT STDMETHODCALLTYPE ScriptedChannel::Unsubscribe(RobInParams* pRip, RobOut
 HRESULT STDMETHODCALLTYPE ScriptedChannel::GetControllerName(BSTR* pName) {
   if (pName == nullptr) return E_POINTER;
   std::lock_guard lock(mutex_);
-  RecordedCall call;
-  call.operation = ChannelOperation::GetControllerName;
-  call.thread = std::this_thread::get_id();
-  calls_.push_back(std::move(call));
+  RecordBare(ChannelOperation::GetControllerName);
   *pName = SysAllocStringLen(controllerName_.data(), static_cast<UINT>(controllerName_.size()));
   return *pName ? S_OK : E_OUTOFMEMORY;
 }
@@ -278,11 +280,8 @@ HRESULT STDMETHODCALLTYPE ScriptedChannel::Ping(RobInParams* pRip, RobOutParams*
 }
 
 HRESULT STDMETHODCALLTYPE ScriptedChannel::Disconnect() {
-  RecordedCall call;
-  call.operation = ChannelOperation::Disconnect;
-  call.thread = std::this_thread::get_id();
   std::lock_guard lock(mutex_);
-  calls_.push_back(std::move(call));
+  RecordBare(ChannelOperation::Disconnect);
   return S_OK;
 }
 
@@ -313,16 +312,12 @@ HRESULT STDMETHODCALLTYPE ScriptedChannel::GetLastErrorText(BSTR* pText) {
   return S_OK;
 }
 
-ScriptedChannelRegistration::ScriptedChannelRegistration(ScriptedChannel* channel)
-    : initialised_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {
+rob::ComPtr<IClassFactory> ScriptedChannelRegistration::MakeClassObject(ScriptedChannel* channel) {
   auto classObject = ScriptedClassObject::Make(channel);
-  result_ = CoRegisterClassObject(CLSID_RobControllerChannel, static_cast<IClassFactory*>(classObject.get()),
-                                  CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_);
+  return rob::ComPtr<IClassFactory>(classObject.get());
 }
 
-ScriptedChannelRegistration::~ScriptedChannelRegistration() {
-  if (SUCCEEDED(result_)) CoRevokeClassObject(cookie_);
-  if (SUCCEEDED(initialised_)) CoUninitialize();
-}
+ScriptedChannelRegistration::ScriptedChannelRegistration(ScriptedChannel* channel)
+    : registration_(CLSID_RobControllerChannel, MakeClassObject(channel).get()) {}
 
 }  // namespace rob::testing

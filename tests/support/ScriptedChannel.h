@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "robkelvo/RobChannel.h"
+#include "tests/support/ClassRegistration.h"
 #include "tests/support/ComObject.h"
 #include "tests/support/ReplyData.h"
 
@@ -137,6 +138,8 @@ class ScriptedChannel final : public ComObject<ScriptedChannel, IRobControllerCh
   // Records the call, asks the script, answers into pResult or queues the
   // asynchronous answer. Returns the answer's call result.
   HRESULT Carry(RecordedCall call, RobOutParams* pResult, ULONG* pCookie);
+  // Records an operation without strings; mutex_ is held.
+  RecordedCall& RecordBare(ChannelOperation operation);
   void RunDeliveries();
 
   struct Delivery {
@@ -154,6 +157,7 @@ class ScriptedChannel final : public ComObject<ScriptedChannel, IRobControllerCh
   std::wstring controllerName_;
   std::vector<RecordedCall> calls_;
   bool recording_ = true;
+  RecordedCall scratch_;  // where RecordBare writes while recording is off
 
   std::condition_variable work_;
   std::condition_variable idle_;
@@ -164,21 +168,17 @@ class ScriptedChannel final : public ComObject<ScriptedChannel, IRobControllerCh
 };
 
 // Registers the scripted channel's class object under CLSID_RobControllerChannel
-// for the life of this object (and initialises the component model on this
-// thread), so that Init creates channel's factory with CoCreateInstance.
+// for the life of this object, so that Init creates the channel's factory with
+// CoCreateInstance.
 class ScriptedChannelRegistration {
  public:
   explicit ScriptedChannelRegistration(ScriptedChannel* channel);
-  ~ScriptedChannelRegistration();
-  ScriptedChannelRegistration(const ScriptedChannelRegistration&) = delete;
-  ScriptedChannelRegistration& operator=(const ScriptedChannelRegistration&) = delete;
 
-  HRESULT result() const { return result_; }
+  HRESULT result() const { return registration_.result(); }
 
  private:
-  HRESULT initialised_;
-  HRESULT result_;
-  DWORD cookie_ = 0;
+  static rob::ComPtr<IClassFactory> MakeClassObject(ScriptedChannel* channel);
+  ClassRegistration registration_;
 };
 
 }  // namespace rob::testing

@@ -38,6 +38,8 @@ inline std::optional<std::wstring> LastErrorOf(IRobHelperBase* object) {
 
 class HelperObjectTest : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_EQ(S_OK, registration.result()); }
+
   // Binds the object to url and forgets the calls that made the binding.
   void Bind(const wchar_t* url = L"/C1/KELVO") {
     ASSERT_EQ(S_OK, object->Init(rob::Bstr(url).get()));
