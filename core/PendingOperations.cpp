@@ -41,10 +41,6 @@ ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackKelvoExecStateChange, VARIANT*, 
 ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackKelvoBuildLogChange, VARIANT*, BSTR*)
 ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackKelvoTaskChange, VARIANT*, RobKelvoChangeInfo*)
 
-// Subscriptions (state/)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, Subscribe, RobInParams*, RobEventParams*, ULONG*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, Unsubscribe, RobInParams*, ULONG)
-
 // Start and stop (execution/)
 ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, Start, RobInParams*, RobRegainMode, RobExecutionMode, ULONG, RobStartPreCheck)
 ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, Stop, RobInParams*, RobStopMode)
