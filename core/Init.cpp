@@ -13,11 +13,13 @@
 #include "core/ErrorSite.h"
 #include "core/RobKelvoImpl.h"
 #include "core/SmartStruct.h"
-#include "core/text/Scan.h"
+#include "core/text/CompiledScan.h"
 #include "robkelvo/RobChannel.h"
 
 using rob::core::ErrorSite;
 using rob::core::TextOf;
+
+using namespace rob::text::literals;
 
 namespace {
 
@@ -42,7 +44,7 @@ struct ParsedUrl {
 // reached only when the literal KELVO matched).
 bool ParseControllerUrl(const wchar_t* url, ParsedUrl& parsed) noexcept {
   std::int32_t end = -1;
-  const int fields = rob::text::Scan(url, L"/%63[^/]/KELVO%n", parsed.name, &end);
+  const int fields = rob::text::Scan(url, L"/%63[^/]/KELVO%n"_scan, parsed.name, &end);
   if (fields != 1 || end < 0) return false;
   parsed.normalLength = static_cast<std::size_t>(end);
   return true;

@@ -2,11 +2,12 @@
 // Reply: "-tot_mem <total> -used_mem <used>", anything after the second number ignored.
 #include "core/RequestFrame.h"
 #include "core/RobKelvoImpl.h"
-#include "core/text/Scan.h"
+#include "core/text/CompiledScan.h"
 
 namespace {
 
 using namespace rob::core;
+using namespace rob::text::literals;
 
 constexpr ErrorSite<> kNullOutput{L"", 240};
 constexpr ErrorSite<> kUnpackNullOutput{L"", 277};
@@ -49,7 +50,7 @@ HRESULT STDMETHODCALLTYPE CRobKelvoImpl::UnpackPgmMem(VARIANT* data, ULONG* totM
   if (totMem == nullptr || usedMem == nullptr) return ReportError(E_POINTER, source, kUnpackNullOutput);
   // A missing VARIANT is no string either.
   if (data == nullptr || data->vt != VT_BSTR) return ReportError(E_FAIL, source, kUnpackNotString);
-  if (rob::text::Scan(data->bstrVal, L"-tot_mem %u -used_mem %u", totMem, usedMem) != 2) {
+  if (rob::text::Scan(data->bstrVal, L"-tot_mem %u -used_mem %u"_scan, totMem, usedMem) != 2) {
     return ReportError(E_FAIL, source, kUnpackNotParsed);
   }
   return S_OK;
