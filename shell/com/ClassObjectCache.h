@@ -1,0 +1,64 @@
+#pragma once
+// The module's class objects: one per class of its class table, made on the first
+// request under one module-wide lock and kept for the life of the module, so that
+// every request (from any thread) gets the same class object.
+#include <array>
+#include <cstddef>
+#include <span>
+
+#include "rob/owners.h"
+#include "rob/platform.h"
+
+namespace rob::shell {
+
+// What a module knows of one of its classes.
+struct ClassEntry {
+  const CLSID* clsid;
+  // Makes the class object with one reference, the cache's.
+  HRESULT (*makeClassObject)(IClassFactory** out) noexcept;
+  // The component categories the class implements, registered with it.
+  std::span<const GUID> categories{};
+};
+
+template <std::size_t N>
+class ClassObjectCache {
+ public:
+  explicit ClassObjectCache(std::span<const ClassEntry, N> classes) noexcept : classes_(classes) {}
+  ClassObjectCache(const ClassObjectCache&) = delete;
+  ClassObjectCache& operator=(const ClassObjectCache&) = delete;
+  ~ClassObjectCache() { ReleaseAll(); }
+
+  // DllGetClassObject: the class object of clsid, asked for riid.
+  HRESULT Get(REFCLSID clsid, REFIID riid, void** ppv) noexcept {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    for (std::size_t i = 0; i < N; ++i) {
+      if (!IsEqualCLSID(*classes_[i].clsid, clsid)) continue;
+      CritSecLock guard(lock_);
+      if (!cached_[i]) {
+        if (HRESULT hr = classes_[i].makeClassObject(&cached_[i]); FAILED(hr)) {
+          cached_[i] = nullptr;
+          return hr;
+        }
+      }
+      return cached_[i]->QueryInterface(riid, ppv);
+    }
+    return CLASS_E_CLASSNOTAVAILABLE;
+  }
+
+  // At module unload: the cache's references go.
+  void ReleaseAll() noexcept {
+    CritSecLock guard(lock_);
+    for (IClassFactory*& cached : cached_) {
+      if (cached) cached->Release();
+      cached = nullptr;
+    }
+  }
+
+ private:
+  std::span<const ClassEntry, N> classes_;
+  CritSec lock_;
+  std::array<IClassFactory*, N> cached_{};
+};
+
+}  // namespace rob::shell

@@ -1,0 +1,33 @@
+#pragma once
+// LockServer: a client can keep the module loaded without holding an object.
+// Each server lock is one module lock. A LockServer(FALSE) without a server lock
+// to give back changes nothing: an unbalanced call must not take away a lock
+// that a live object holds, or the module could be unloaded under it.
+#include <atomic>
+
+#include "core/module/ModuleLock.h"
+
+namespace rob::shell {
+
+inline std::atomic<long>& ServerLockCount() noexcept {
+  static std::atomic<long> count{0};
+  return count;
+}
+
+inline void LockServer() noexcept {
+  ServerLockCount().fetch_add(1, std::memory_order_relaxed);
+  module::Lock();
+}
+
+inline void UnlockServer() noexcept {
+  std::atomic<long>& count = ServerLockCount();
+  long held = count.load(std::memory_order_relaxed);
+  while (held > 0) {
+    if (count.compare_exchange_weak(held, held - 1, std::memory_order_acq_rel)) {
+      module::Unlock();
+      return;
+    }
+  }
+}
+
+}  // namespace rob::shell
