@@ -3,8 +3,8 @@
 // the channel that this program provides, reads the program memory and shows the
 // last-error text of a call that fails.
 //
-//   robkelvo_client [path of librobkelvo.so]   (Linux; the build's module by default)
-//   robkelvo_client                            (Windows, after regsvr32 robkelvo.dll)
+//   example_robkelvo_client [path of librobkelvo.so]   (Linux; the build's module by default)
+//   example_robkelvo_client                            (Windows, after regsvr32 robkelvo.dll)
 #include <cstdio>
 #include <string>
 

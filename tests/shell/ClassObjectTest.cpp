@@ -166,5 +166,25 @@ TEST_F(ClassObjectTest, ConcurrentFirstRequestsShareOneClassObject) {
   }
 }
 
+// Client references taken and dropped on many threads: every 1-to-2 step locks
+// the module and every 2-to-1 step gives the lock back, so nothing is left over.
+TEST_F(ClassObjectTest, ConcurrentClientReferencesBalanceTheModuleLock) {
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(cache.Get(kTestClass, IidOf<IClassFactory>(), reinterpret_cast<void**>(&factory)), S_OK);
+  factory->Release();  // only the cache holds it now
+  ASSERT_EQ(module::LockCount(), 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([factory] {
+      for (int i = 0; i < 20000; ++i) {
+        factory->AddRef();
+        factory->Release();
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(module::LockCount(), 0);
+}
+
 }  // namespace
 }  // namespace rob::shell::testing

@@ -15,6 +15,9 @@ std::wstring ModuleFileOnDisk();
 bool ModuleIsLoaded();
 // The path the loaded module was loaded from; empty when it is not loaded.
 std::wstring LoadedModulePath();
+// An entry point of the module while something else keeps it loaded (null when
+// the module is not loaded); asking takes no reference on the module.
+void* LoadedEntryPoint(const char* name);
 // Paths compared as the platform compares them.
 bool SamePath(const std::wstring& a, const std::wstring& b);
 

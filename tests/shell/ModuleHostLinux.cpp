@@ -40,6 +40,14 @@ std::wstring LoadedModulePath() {
   return path;
 }
 
+void* LoadedEntryPoint(const char* name) {
+  void* handle = dlopen(ModuleFileNarrow().c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (!handle) return nullptr;
+  void* entry = dlsym(handle, name);
+  dlclose(handle);
+  return entry;
+}
+
 bool SamePath(const std::wstring& a, const std::wstring& b) { return a == b; }
 
 HRESULT CallModuleEntryPoint(const char* name) {

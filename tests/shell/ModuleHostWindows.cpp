@@ -30,6 +30,11 @@ std::wstring LoadedModulePath() {
   return module ? FileNameOf(module) : std::wstring();
 }
 
+void* LoadedEntryPoint(const char* name) {
+  HMODULE module = GetModuleHandleW(kModuleName);
+  return module ? reinterpret_cast<void*>(GetProcAddress(module, name)) : nullptr;
+}
+
 bool SamePath(const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
 
 HRESULT CallModuleEntryPoint(const char*) { return E_NOTIMPL; }

@@ -178,6 +178,35 @@ TEST_P(CreationTest, ClassObjectIsTheSameEveryTime) {
 
 INSTANTIATE_TEST_SUITE_P(AllClasses, CreationTest, ::testing::ValuesIn(kPublicClassRows), ClassName);
 
+// The exported entry points themselves, while an object keeps the module loaded.
+TEST(EntryPoints, AnswerAsThePlatformExpects) {
+  ComPtr<IUnknown> object;
+  ASSERT_EQ(CoCreateInstance(CLSID_RobKelvo, nullptr, CLSCTX_INPROC_SERVER, IidOf<IUnknown>(), object.out_void()),
+            S_OK);
+  auto getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(LoadedEntryPoint("DllGetClassObject"));
+  auto canUnloadNow = reinterpret_cast<LPFNCANUNLOADNOW>(LoadedEntryPoint("DllCanUnloadNow"));
+  ASSERT_NE(getClassObject, nullptr);
+  ASSERT_NE(canUnloadNow, nullptr);
+  EXPECT_NE(LoadedEntryPoint("DllRegisterServer"), nullptr);
+  EXPECT_NE(LoadedEntryPoint("DllUnregisterServer"), nullptr);
+  EXPECT_EQ(canUnloadNow(), S_FALSE);
+
+  void* first = nullptr;
+  void* second = nullptr;
+  ASSERT_EQ(getClassObject(CLSID_RobKelvo5, IidOf<IClassFactory>(), &first), S_OK);
+  ASSERT_EQ(getClassObject(CLSID_RobKelvo5, IidOf<IUnknown>(), &second), S_OK);
+  EXPECT_EQ(first, second);
+  static_cast<IUnknown*>(first)->Release();
+  static_cast<IUnknown*>(second)->Release();
+  void* out = reinterpret_cast<void*>(0x1);
+  EXPECT_EQ(getClassObject(CLSID_RobControllerChannel, IidOf<IClassFactory>(), &out), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(getClassObject(CLSID_RobKelvo, IidOf<IClassFactory>(), nullptr), E_POINTER);
+  EXPECT_EQ(canUnloadNow(), S_FALSE);
+  object.Reset();
+  EXPECT_EQ(canUnloadNow(), S_OK);
+}
+
 // ---- Unloading -------------------------------------------------------------------
 
 // Something a client holds; the returned function lets go of it.

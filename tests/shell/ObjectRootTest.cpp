@@ -1,6 +1,7 @@
 // The plain object root and object creation, on the test classes.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, QueryTableTest,
                                            QueryCase{"ITestHidden (implemented, not listed)",
                                                      &IidOf<ITestHidden>(), false, false},
                                            QueryCase{"IClassFactory", &IidOf<IClassFactory>(), false, false},
-                                           QueryCase{"unknown identity", &kUnknownIdentity, false, false}));
+                                           QueryCase{"unknown identity", &kUnknownIdentity, false, false}),
+                         [](const auto& info) { return "row" + std::to_string(info.index); });
 
 TEST_F(ObjectRootTest, QueryWithNullOutPointerFails) {
   ComPtr<IUnknown> object = Create();
@@ -156,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CreationFailure{"interface not answered", false, S_OK, &IidOf<ITestAlpha2>(), E_NOINTERFACE,
                                       1},
                       CreationFailure{"interface implemented but not listed", false, S_OK, &IidOf<ITestHidden>(),
-                                      E_NOINTERFACE, 1}));
+                                      E_NOINTERFACE, 1}),
+    [](const auto& info) { return "step" + std::to_string(info.index); });
 
 // References taken and dropped from many threads at once: the object goes
 // exactly once, when the last one is gone.
