@@ -75,8 +75,8 @@ int Run(const char* modulePath) {
   ULONG total = 0;
   ULONG used = 0;
   hr = kelvo->GetPgmMem(nullptr, &total, &used);
-  std::printf("GetPgmMem: 0x%08X, total %lu, used %lu\n", static_cast<unsigned>(hr),
-              static_cast<unsigned long>(total), static_cast<unsigned long>(used));
+  std::printf("GetPgmMem: 0x%08X, total %u, used %u\n", static_cast<unsigned>(hr), static_cast<unsigned>(total),
+              static_cast<unsigned>(used));
 
   // A bound object refuses another controller; the last-error text says why.
   rob::Bstr other(L"/Other/KELVO");

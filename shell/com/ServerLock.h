@@ -6,11 +6,12 @@
 #include <atomic>
 
 #include "core/module/ModuleLock.h"
+#include "rob/platform.h"
 
 namespace rob::shell {
 
-inline std::atomic<long>& ServerLockCount() noexcept {
-  static std::atomic<long> count{0};
+inline std::atomic<LONG>& ServerLockCount() noexcept {
+  static std::atomic<LONG> count{0};
   return count;
 }
 
@@ -20,8 +21,8 @@ inline void LockServer() noexcept {
 }
 
 inline void UnlockServer() noexcept {
-  std::atomic<long>& count = ServerLockCount();
-  long held = count.load(std::memory_order_relaxed);
+  std::atomic<LONG>& count = ServerLockCount();
+  LONG held = count.load(std::memory_order_relaxed);
   while (held > 0) {
     if (count.compare_exchange_weak(held, held - 1, std::memory_order_acq_rel)) {
       module::Unlock();
