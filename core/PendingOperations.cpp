@@ -21,13 +21,6 @@ HRESULT NotAvailableYet(CRobObjectBase& object, const wchar_t* source, const wch
     return NotAvailableYet(*this, rob::core::Source, ROB_WIDE(#Name)); \
   }
 
-// Task panel (state/)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, GetTaskPanel, RobInParams*, RobRetrievalParams*, IRobEnumTaskPanel**)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackTaskPanel, VARIANT*, RobRetrievalParams*, IRobEnumTaskPanel**)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, SetTaskSelectionState, RobInParams*, BSTR, RobTaskSelectionState)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, GetTaskPanel3, RobInParams*, RobRetrievalParams*, IRobEnumTaskPanel**, LONG*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackTaskPanel3, VARIANT*, RobRetrievalParams*, IRobEnumTaskPanel**, LONG*)
-
 // Execution and motion-sync state (state/)
 ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, GetCtrlExecState, RobInParams*, RobCtrlExecState*)
 ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackCtrlExecState, VARIANT*, RobCtrlExecState*)
