@@ -1,0 +1,138 @@
+// UnpackTaskPanel3 of a 1,000-task reply followed by RemNext of every record
+// (the copies freed, as a client does), against one plain pass over the same
+// text that counts its TAB characters: the least work any parser of the reply
+// must do. The summary at the end gives the ratio of the two (target: at most 10).
+//
+// The plain pass runs to the text's terminator, as every scan of a reply does.
+// For comparison the same count over the string's stored length is measured
+// too: the compiler vectorises that loop, so it is several times faster still.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "rob/owners.h"
+#include "tests/support/TestKelvoObject.h"
+
+namespace rob::bench {
+namespace {
+
+constexpr int kTasks = 1000;
+
+// A version-6 reply of kTasks elements, names of varying length.
+std::wstring MakeReply() {
+  std::wstring text = L"-noelts,all,mark,cc " + std::to_wstring(kTasks) + L",1,0,17";
+  static const wchar_t* const kStates[] = {L"On", L"Off", L"NA"};
+  for (int i = 0; i < kTasks; ++i) {
+    text += L"\t-task \"T_ROB" + std::to_wstring(i) + std::wstring(static_cast<std::size_t>(i % 20), L'X') +
+            L"\" -state " + kStates[i % 3] + L" -motion " + (i % 2 ? L"TRUE" : L"FALSE") + L" -change " +
+            (i % 5 ? L"FALSE" : L"TRUE") + L" ";
+  }
+  return text;
+}
+
+struct Reply {
+  Reply() : text(MakeReply()) { data.SetBstr(rob::Bstr(text.data(), static_cast<UINT>(text.size()))); }
+  std::wstring text;
+  rob::Variant data;
+};
+
+const Reply& TheReply() {
+  static const Reply reply;
+  return reply;
+}
+
+void CountTabs(benchmark::State& state) {
+  const BSTR text = TheReply().data.get()->bstrVal;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(text);
+    std::size_t tabs = 0;
+    for (const wchar_t* p = text; *p != L'\0'; ++p) tabs += *p == L'\t';
+    benchmark::DoNotOptimize(tabs);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(TheReply().text.size() * sizeof(wchar_t)));
+}
+BENCHMARK(CountTabs)->MinTime(0.5);
+
+void CountTabsOfKnownLength(benchmark::State& state) {
+  const BSTR text = TheReply().data.get()->bstrVal;
+  const UINT length = SysStringLen(text);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(text);
+    std::size_t tabs = 0;
+    for (UINT i = 0; i < length; ++i) tabs += text[i] == L'\t';
+    benchmark::DoNotOptimize(tabs);
+  }
+}
+BENCHMARK(CountTabsOfKnownLength)->MinTime(0.5);
+
+void UnpackAndReadAll(benchmark::State& state) {
+  auto object = rob::testing::TestKelvoObject::Create(6);
+  VARIANT* data = const_cast<VARIANT*>(TheReply().data.get());
+  std::vector<RobTaskPanelItem> items(kTasks);
+  for (auto _ : state) {
+    RobRetrievalParams params{};
+    LONG change = 0;
+    rob::ComPtr<IRobEnumTaskPanel> e;
+    if (object->UnpackTaskPanel3(data, &params, e.out(), &change) != S_OK) {
+      state.SkipWithError("UnpackTaskPanel3 failed");
+      break;
+    }
+    ULONG fetched = 0;
+    if (e->RemNext(kTasks, items.data(), &fetched) != S_OK || fetched != kTasks) {
+      state.SkipWithError("RemNext did not give every record");
+      break;
+    }
+    for (RobTaskPanelItem& item : items) SysFreeString(item.name);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kTasks);
+}
+BENCHMARK(UnpackAndReadAll)->MinTime(0.5);
+
+// Keeps the time per iteration of both benchmarks to compare them once both have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.run_name.function_name == "CountTabs") tabs_ = seconds;
+      if (run.run_name.function_name == "CountTabsOfKnownLength") countedTabs_ = seconds;
+      if (run.run_name.function_name == "UnpackAndReadAll") decode_ = seconds;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatio() const {
+    if (tabs_ <= 0 || decode_ <= 0) return;
+    const double ratio = decode_ / tabs_;
+    std::printf("\nUnpackTaskPanel3 + RemNext of %d tasks: %.1f us; TAB count pass: %.2f us\n", kTasks, decode_ * 1e6,
+                tabs_ * 1e6);
+    std::printf("ratio %.2f (target: at most 10)  %s\n", ratio, ratio <= 10.0 ? "reached" : "NOT reached");
+    if (countedTabs_ > 0) {
+      std::printf("against the vectorised count over the stored length (%.2f us): ratio %.2f\n", countedTabs_ * 1e6,
+                  decode_ / countedTabs_);
+    }
+  }
+
+ private:
+  double tabs_ = 0;
+  double countedTabs_ = 0;
+  double decode_ = 0;
+};
+
+}  // namespace
+}  // namespace rob::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  rob::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio();
+  benchmark::Shutdown();
+  return 0;
+}
