@@ -68,7 +68,9 @@ TEST_P(SubscribeOutcomeTest, FailsWithItsCodeAndTextAndIsDeliveredOnlyWhereItSho
   const std::wstring text = c.text.value_or(L"earlier; ");
   EXPECT_EQ(text, LastError());
   EXPECT_EQ(c.reachesChannel ? 1u : 0u, channel->CallCount());
-  if (!c.reachesChannel) EXPECT_EQ(3u, cookie) << "a refused call writes no cookie";
+  if (!c.reachesChannel) {
+    EXPECT_EQ(3u, cookie) << "a refused call writes no cookie";
+  }
   const auto results = sink->Results();
   ASSERT_EQ(c.delivered ? 1u : 0u, results.size());
   if (c.delivered) {
