@@ -247,6 +247,30 @@ TEST_F(EndToEndTest, ControllerThatStopsAnsweringGivesTheChannelsTextWithTheTrac
   EXPECT_EQ(S_OK, object->GetPgmMem(nullptr, &total, &used));
 }
 
+// A channel that refuses the subscription leaves the last-error text as it
+// was: the caller and its sink get the text of the failure before.
+TEST_F(EndToEndTest, SubscribeRefusedByTheChannelKeepsTheEarlierText) {
+  rob::ComPtr<IRobKelvo> object = Bound();
+  rob::Bstr unknown(L"NOPE");
+  ASSERT_EQ(HRESULT(0xC0048415), object->SetTaskSelectionState(nullptr, unknown.get(), TaskSelectionState_On));
+  const std::wstring earlier = L"Unknown task NOPE; " + Trace(739);
+  controller->SetAnswering(false);
+
+  rob::ComPtr<IRobSubscribe> subscriber = As<IRobSubscribe>(object.get());
+  auto events = EventQueue::Make();
+  RobEventParams params = events->Params(TaskPanelEvents, 0);
+  ULONG cookie = 0;
+  auto waiter = ResultWaiter::Make();
+  RobInParams rip = waiter->Params(3);
+  EXPECT_EQ(HRESULT(0xA0048423), subscriber->Subscribe(&rip, &params, &cookie));
+  EXPECT_EQ(earlier, LastErrorText(object.get()));
+  HRESULT delivered = S_OK;
+  rob::Variant data;
+  ASSERT_TRUE(waiter->Wait(0ms, &delivered, data.get())) << "delivered inside the call";
+  EXPECT_EQ(HRESULT(0xA0048423), delivered);
+  EXPECT_EQ(earlier, TextOf(*data.get()));
+}
+
 // The element format: the newest software level sends "-change", which only
 // class version 6 reads; an older level leaves it out.
 struct FormatCase {

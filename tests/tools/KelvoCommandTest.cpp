@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/tools/EndToEndFixture.h"
+#include "tools/kelvo/ComponentCalls.h"
+#include "tools/kelvo/Failure.h"
 #include "tools/kelvo/Kelvo.h"
 #include "tools/kelvo/Text.h"
 
@@ -284,6 +286,25 @@ TEST_F(KelvoCommandTest, DemoTakesTheTourAndLeavesThePanelAsItWas) {
   EXPECT_TRUE(Contains(table.out, "[1] bind")) << table.out;
   EXPECT_TRUE(Contains(table.out, "[10] unsubscribe")) << table.out;
   EXPECT_TRUE(Contains(table.out, "Done: T_ROB1 is On again")) << table.out;
+}
+
+// The component leaves the text of an earlier failure when the channel refuses
+// a subscription; the client must not show that text as the refusal's.
+TEST_F(KelvoCommandTest, SubscribeRefusedByTheChannelIsNotShownWithAnEarlierFailuresText) {
+  SessionOptions options;
+  options.url = Narrow(url);
+  Session session(options);
+  EXPECT_THROW(SelectTask(session, L"NOPE", true), ComponentFailure);
+  controller->SetAnswering(false);
+  auto events = EventQueue::Make();
+  try {
+    Subscribe(session, *events.get(), TaskPanelEvents);
+    ADD_FAILURE() << "the subscription was not refused";
+  } catch (const ComponentFailure& failure) {
+    EXPECT_EQ("Subscribe", failure.step);
+    EXPECT_EQ(HRESULT(0xA0048423), failure.hr);
+    EXPECT_EQ("", failure.text);
+  }
 }
 
 TEST_F(KelvoCommandTest, ControllerThatDoesNotAnswerFailsTheBinding) {

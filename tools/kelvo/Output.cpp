@@ -36,9 +36,8 @@ void Output::Document(const nlohmann::json& document) { out_ << document.dump(2)
 void Output::Line(const nlohmann::json& document) { out_ << document.dump() << std::endl; }
 
 void Output::Failure(const ComponentFailure& failure) {
-  err_ << "kelvo: " << failure.step << " failed (" << HexCode(failure.hr) << ")";
-  if (!failure.text.empty()) err_ << ": " << failure.text;
-  err_ << '\n';
+  err_ << "kelvo: " << failure.step << " failed (" << HexCode(failure.hr)
+       << "): " << (failure.text.empty() ? "no error text came with it" : failure.text) << '\n';
   if (json_) {
     Document({{"error", {{"step", failure.step}, {"hr", HexCode(failure.hr)}, {"text", failure.text}}}});
   }

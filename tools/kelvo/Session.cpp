@@ -1,6 +1,7 @@
 #include "tools/kelvo/Session.h"
 
 #include "channel/VirtualController.h"
+#include "tools/kelvo/ComponentModule.h"
 #include "tools/kelvo/Failure.h"
 #include "tools/kelvo/ResultWaiter.h"
 #include "tools/kelvo/Text.h"
@@ -8,6 +9,15 @@
 namespace rob::kelvo {
 
 namespace {
+
+// Where the component's registration comes from, for a class that cannot be created.
+std::wstring RegistrationHint() {
+#ifdef _WIN32
+  return L"is robkelvo.dll registered (regsvr32 robkelvo.dll)?";
+#else
+  return L"the module is " + Widen(ComponentModulePath());
+#endif
+}
 
 // What a failed reply says when it carries no text of its own.
 constexpr wchar_t kNoReplyText[] = L"the reply carries no error text";
@@ -42,7 +52,8 @@ Session::Session(const SessionOptions& options) : options_(options) {
   }
   const char* step = nullptr;
   if (const HRESULT hr = CreateComponent(options_.classVersion, kelvo_, &step); FAILED(hr)) {
-    Fail(step, hr, std::wstring(L"cannot create ") + (ProgId() ? ProgId() : L"the class") + L" by its ProgID");
+    Fail(step, hr, std::wstring(L"cannot create ") + (ProgId() ? ProgId() : L"the class") + L" by its ProgID; " +
+                       RegistrationHint());
   }
   kelvo_.As(subscriber_);
   if (options_.classVersion >= 6) kelvo_.As(kelvo3_);
@@ -51,6 +62,14 @@ Session::Session(const SessionOptions& options) : options_(options) {
 }
 
 Session::~Session() = default;
+
+void Session::ClearLastError() const {
+  rob::ComPtr<IRobHelperBase> helper;
+  if (FAILED(kelvo_.As(helper))) return;
+  rob::Variant empty;
+  empty.SetBstr(rob::Bstr(L""));
+  helper->SetLastErrorInfo(empty.get());
+}
 
 void Session::Check(const char* step, HRESULT hr) const {
   if (FAILED(hr)) Fail(step, hr, LastErrorText(kelvo_.get()));

@@ -48,6 +48,8 @@ class Session {
   // registered channel.
   std::shared_ptr<rob::vc::VirtualController> Controller() const { return controller_; }
 
+  // Sets the object's last-error text to the empty text.
+  void ClearLastError() const;
   // Throws ComponentFailure with the last-error text when hr is a failure.
   void Check(const char* step, HRESULT hr) const;
   [[noreturn]] void Fail(const char* step, HRESULT hr, const std::wstring& text) const;
