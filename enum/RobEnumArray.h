@@ -19,14 +19,20 @@ namespace rob {
 // array would not fit there is refused like a failed allocation.
 inline constexpr std::uint64_t kRobEnumMaxArrayBytes = 0xFFFFFFFFull;
 
-// A zero-filled array of count records, or null when count is negative, when the
-// array would exceed kRobEnumMaxArrayBytes or when memory runs out. A count of 0
-// gives a valid (non-null) empty array, so that null always means failure.
+// Whether an array of count records may be asked for at all: not negative, and
+// within kRobEnumMaxArrayBytes.
+template <RobEnumRecord T>
+constexpr bool RobEnumArrayFits(long long count) noexcept {
+  return count >= 0 && static_cast<std::uint64_t>(count) <= kRobEnumMaxArrayBytes / sizeof(T);
+}
+
+// A zero-filled array of count records, or null when the count does not fit
+// (RobEnumArrayFits) or when memory runs out. A count of 0 gives a valid
+// (non-null) empty array, so that null always means failure.
 template <RobEnumRecord T>
 T* RobEnumAllocArray(long long count) noexcept {
-  if (count < 0) return nullptr;
+  if (!RobEnumArrayFits<T>(count)) return nullptr;
   const auto n = static_cast<std::uint64_t>(count);
-  if (n > kRobEnumMaxArrayBytes / sizeof(T)) return nullptr;
   const std::size_t bytes = static_cast<std::size_t>(n == 0 ? 1 : n) * sizeof(T);
   void* memory = CoTaskMemAlloc(bytes);
   if (!memory) return nullptr;

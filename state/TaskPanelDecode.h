@@ -7,6 +7,8 @@
 // The enumerator class is a template parameter and the name allocator a field
 // of TaskPanelDecoding, so that tests can make each step fail; the helper
 // object uses CRobEnumTaskPanel and AllocateTaskName.
+#include <algorithm>
+
 #include "core/ErrorSite.h"
 #include "core/RobObjectBase.h"
 #include "enum/RobEnumBuild.h"
@@ -46,13 +48,18 @@ HRESULT DecodeTaskPanel(CRobObjectBase& reporter, const TaskPanelDecoding& how, 
   TaskPanelHeader header{};
   if (const HRESULT hr = ReadTaskPanelHeader(reporter, text, pRetPar->mark, header); FAILED(hr)) return hr;
 
-  // A negative count, or one too large for an array, is refused like a failed allocation.
+  // A negative count, or one too large for an array, is refused like a failed
+  // allocation. The header's count is the controller's word, so the array is
+  // sized for no more elements than the text can hold (each takes far more than
+  // one character): a reply announcing millions of tasks in a few bytes fails at
+  // the count check without claiming gigabytes first.
   TaskPanelRecords records;
-  if (FAILED(records.Allocate(header.count))) {
+  if (!rob::RobEnumArrayFits<RobTaskPanelItem>(header.count) ||
+      FAILED(records.Allocate(std::min<long long>(header.count, TextLengthBound(text))))) {
     return reporter.ReportError(E_OUTOFMEMORY, source, sites::kNoMemoryForRecords);
   }
-  if (const HRESULT hr =
-          ReadTaskPanelElements(reporter, text, ElementFormatOf(how.classVersion), records, pUserChange, how.allocateName);
+  if (const HRESULT hr = ReadTaskPanelElements(reporter, text, ElementFormatOf(how.classVersion), header.count,
+                                               records, pUserChange, how.allocateName);
       FAILED(hr)) {
     reporter.AppendTrace(source, sites::kElementsTraceLine);
     return hr;  // records frees the names already made

@@ -109,10 +109,13 @@ HRESULT ReadTaskPanelHeader(CRobObjectBase& reporter, const wchar_t* text, ULONG
   return S_OK;
 }
 
+std::size_t TextLengthBound(const wchar_t* text) noexcept { return text ? std::wcslen(text) : 0; }
+
 HRESULT ReadTaskPanelElements(CRobObjectBase& reporter, const wchar_t* text, TaskPanelElementFormat format,
-                              TaskPanelRecords& records, LONG* pUserChange, TaskNameAllocator allocate) noexcept {
-  const std::size_t wanted = records.size();
-  if (wanted == 0) return S_OK;  // *pUserChange keeps the caller's value
+                              LONG wantedCount, TaskPanelRecords& records, LONG* pUserChange,
+                              TaskNameAllocator allocate) noexcept {
+  if (wantedCount <= 0) return S_OK;  // *pUserChange keeps the caller's value
+  const auto wanted = static_cast<std::size_t>(wantedCount);
 
   // The elements begin after the first TAB of the whole text (which ends at its
   // first terminator, as for every scan).
@@ -122,7 +125,8 @@ HRESULT ReadTaskPanelElements(CRobObjectBase& reporter, const wchar_t* text, Tas
   *pUserChange = 1;
 
   std::size_t read = 0;
-  while (*at != L'\0' && read < wanted) {
+  // Every element read consumes text, so records (sized for the text) never overflow.
+  while (*at != L'\0' && read < wanted && read < records.size()) {
     ScannedElement e;
     if (ScanElement(at, format, e) < FieldsOf(format)) {
       const auto& site = format == TaskPanelElementFormat::WithChange ? kElementUnreadableWithChange

@@ -7,6 +7,8 @@
 // Objects of class version 6 and later read the "-change" field, earlier ones
 // do not. An empty reply stands for an empty page. The readers write the
 // last-error text of the object they are given and return its code.
+#include <cstddef>
+
 #include "core/RobObjectBase.h"
 #include "enum/RobEnumArray.h"
 #include "enum/RobEnumInstances.h"
@@ -43,11 +45,17 @@ BSTR AllocateTaskName(const wchar_t* name, UINT length) noexcept;
 HRESULT ReadTaskPanelHeader(CRobObjectBase& reporter, const wchar_t* text, ULONG markOnEntry,
                             TaskPanelHeader& header) noexcept;
 
-// Reads records.size() elements of text into records (cleared on entry). On
-// failure the records already filled stay in records, which frees them.
-// *pUserChange is written once the element list is found: 1, then the change
-// field of every element read (WithChange).
+// The number of characters of text up to its first terminator: no reply can
+// hold more elements than that.
+std::size_t TextLengthBound(const wchar_t* text) noexcept;
+
+// Reads the wanted elements of text into records (cleared on entry, sized at
+// least min(wanted, TextLengthBound(text))). On failure the records already
+// filled stay in records, which frees them. *pUserChange is written once the
+// element list is found: 1, then the change field of every element read
+// (WithChange).
 HRESULT ReadTaskPanelElements(CRobObjectBase& reporter, const wchar_t* text, TaskPanelElementFormat format,
-                              TaskPanelRecords& records, LONG* pUserChange, TaskNameAllocator allocate) noexcept;
+                              LONG wanted, TaskPanelRecords& records, LONG* pUserChange,
+                              TaskNameAllocator allocate) noexcept;
 
 }  // namespace rob::state

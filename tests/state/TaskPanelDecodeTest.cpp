@@ -179,6 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
         Fails("NegativeCount", 6, Reply(Header(-1, 1, 0, 0), {Element(L"T1", L"On", L"TRUE", L"TRUE")}), E_OUTOFMEMORY,
               ReportText(L"", 525)),
         Fails("CountTooLargeForAnArray", 6, Header(2147483647, 1, 0, 0) + L"\t", E_OUTOFMEMORY, ReportText(L"", 525)),
+        // The largest count an array may have, announced by a reply of one element:
+        // the records are sized for the text, so this fails at the count check on
+        // every lane instead of claiming gigabytes (or failing to) first.
+        Fails("HugeCountShortText", 6,
+              Reply(Header(static_cast<LONG>(0xFFFFFFFFull / sizeof(RobTaskPanelItem)), 1, 0, 0),
+                    {Element(L"T1", L"On", L"TRUE", L"TRUE")}),
+              E_FAIL, ElementError(L"UnpackTaskPanel. Mismatch in number of elements", 661), 1),
         // The element list.
         Fails("NoTab", 6, Header(1, 1, 0, 0) + L" " + Element(L"T1", L"On", L"TRUE", L"TRUE"), E_FAIL,
               ElementError(L"UnpackTaskPanel - Invalid format of controller response", 592)),
