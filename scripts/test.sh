@@ -20,8 +20,8 @@ for lane in "${lanes[@]}"; do
   cmake --build --preset "$lane" -j "$jobs"
   if [ "$lane" = linux-release ]; then
     # The benchmarks are measured by hand (scripts/bench.sh); here they are built and smoke-run.
-    for b in build/linux-release/bench/*/bench_*; do
-      [ -x "$b" ] && "$b" --benchmark_min_time=0.01 >/dev/null
+    for b in build/linux-release/bench/*/*; do
+      if [ -f "$b" ] && [ -x "$b" ]; then "$b" --benchmark_min_time=0.01 >/dev/null; fi
     done
     summary+=("$lane: benchmarks built and smoke-run ($((SECONDS - start)) s)")
     continue
