@@ -17,15 +17,16 @@ for lane in "${lanes[@]}"; do
   echo "=== lane $lane"
   start=$SECONDS
   cmake --preset "$lane" >/dev/null
-  cmake --build --preset "$lane" -j "$jobs"
   if [ "$lane" = linux-release ]; then
-    # The benchmarks are measured by hand (scripts/bench.sh); here they are built and smoke-run.
+    cmake --build --preset "$lane" -j "$jobs" --target rob_benchmarks
+    # The benchmarks are measured by hand (README, Benchmarks); here they are only built and smoke-run.
     for b in build/linux-release/bench/*/*; do
       if [ -f "$b" ] && [ -x "$b" ]; then "$b" --benchmark_min_time=0.01 >/dev/null; fi
     done
     summary+=("$lane: benchmarks built and smoke-run ($((SECONDS - start)) s)")
     continue
   fi
+  cmake --build --preset "$lane" -j "$jobs"
   log="build/$lane/ctest.log"
   set +e
   ctest --preset "$lane" -j "$jobs" 2>&1 | tee "$log"
