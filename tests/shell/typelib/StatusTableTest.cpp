@@ -1,4 +1,4 @@
-// The status table of the documentation (docs/status.md) names exactly the
+// The status table of the README names exactly the
 // operations that are still placeholders (core/PendingOperations.cpp), each with
 // the interface that declares it.
 #include <gtest/gtest.h>
