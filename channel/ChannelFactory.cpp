@@ -6,7 +6,7 @@
 #include "channel/ComGuard.h"
 #include "channel/ControllerChannel.h"
 #include "channel/ReplyRecord.h"
-#include "core/text/Scan.h"
+#include "platform/text/Scan.h"
 
 namespace rob::vc {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/text/Format.h"
+#include "platform/text/Format.h"
 #include "rob/platform.h"
 
 namespace rob::vc {

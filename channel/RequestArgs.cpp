@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "core/text/Scan.h"
+#include "platform/text/Scan.h"
 
 namespace rob::vc {
 

@@ -3,7 +3,7 @@
 // formatter: measured first, then formatted into place, never cut.
 #include <string>
 
-#include "core/text/Format.h"
+#include "platform/text/Format.h"
 
 namespace rob::vc {
 

@@ -3,7 +3,7 @@
 // that the last-error text carries with it. Operations keep their sites as
 // constexpr tables next to their code; the compiler checks each message against
 // the values it takes.
-#include "core/text/FormatString.h"
+#include "platform/text/FormatString.h"
 #include "rob/platform.h"
 
 namespace rob::core {

@@ -7,7 +7,7 @@
 #include "core/BstrText.h"
 #include "core/RobObjectBase.h"
 #include "core/SmartStruct.h"
-#include "core/text/Format.h"
+#include "platform/text/Format.h"
 #include "robkelvo/RobChannel.h"
 
 using rob::core::JoinText;

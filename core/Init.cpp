@@ -13,7 +13,7 @@
 #include "core/ErrorSite.h"
 #include "core/RobKelvoImpl.h"
 #include "core/SmartStruct.h"
-#include "core/text/CompiledScan.h"
+#include "platform/text/CompiledScan.h"
 #include "robkelvo/RobChannel.h"
 
 using rob::core::ErrorSite;

@@ -2,7 +2,7 @@
 // Reply: "-tot_mem <total> -used_mem <used>", anything after the second number ignored.
 #include "core/RequestFrame.h"
 #include "core/RobKelvoImpl.h"
-#include "core/text/CompiledScan.h"
+#include "platform/text/CompiledScan.h"
 
 namespace {
 
@@ -14,7 +14,8 @@ constexpr ErrorSite<> kUnpackNullOutput{L"", 277};
 constexpr ErrorSite<> kUnpackNotString{L"UnpackPgmMem. Non-BSTR VARIANT", 280};
 constexpr ErrorSite<> kUnpackNotParsed{L"Could not parse data", 284};
 
-struct PgmMemRequest : RequestOperation {
+class PgmMemRequest final : public UnpackingOperation {
+ public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
       .verb = L"GET",
@@ -27,21 +28,25 @@ struct PgmMemRequest : RequestOperation {
       .unpack = UnpackWhen::ReplySucceeded,
   };
 
-  IRobKelvo& self;
-  ULONG* totMem;
-  ULONG* usedMem;
+  PgmMemRequest(IRobKelvo& self, ULONG* totMem, ULONG* usedMem) noexcept
+      : self_(self), totMem_(totMem), usedMem_(usedMem) {}
 
-  CheckResult CheckArguments(RequestContext& ctx, RequestText&) noexcept {
-    if (totMem == nullptr || usedMem == nullptr) return ctx.Reject(E_POINTER, kNullOutput);
+  CheckResult CheckArguments(RequestContext& ctx, RequestText&) noexcept override {
+    if (totMem_ == nullptr || usedMem_ == nullptr) return ctx.Reject(E_POINTER, kNullOutput);
     return CheckResult::Pass();
   }
-  HRESULT Unpack(VARIANT* data) noexcept { return self.UnpackPgmMem(data, totMem, usedMem); }
+  HRESULT Unpack(VARIANT* data) noexcept override { return self_.UnpackPgmMem(data, totMem_, usedMem_); }
+
+ private:
+  IRobKelvo& self_;
+  ULONG* totMem_;
+  ULONG* usedMem_;
 };
 
 }  // namespace
 
 HRESULT STDMETHODCALLTYPE CRobKelvoImpl::GetPgmMem(RobInParams* pRip, ULONG* totMem, ULONG* usedMem) {
-  PgmMemRequest op{{}, *this, totMem, usedMem};
+  PgmMemRequest op(*this, totMem, usedMem);
   return RunRequest(*this, pRip, op);
 }
 

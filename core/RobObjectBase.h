@@ -10,7 +10,7 @@
 #include <cstddef>
 
 #include "core/ErrorSite.h"
-#include "core/text/Format.h"
+#include "platform/text/Format.h"
 #include "rob/owners.h"
 #include "rob/platform.h"
 #include "robkelvo/RobTypes.h"

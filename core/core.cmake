@@ -17,3 +17,6 @@ endif()
 if(WIN32)
   target_link_libraries(rob_component PUBLIC ole32 oleaut32 uuid)
 endif()
+# Every hook of a request operation says override, so that a misspelled one
+# cannot compile (see RequestFrame.h).
+target_compile_options(rob_component PRIVATE -Werror=suggest-override)

@@ -7,7 +7,7 @@
 // and hand it out with QueryPublic; RobEnumBuild.h does the three in one call.
 #include <new>
 
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 #include "enum/RobEnumImpl.h"
 #include "robkelvo/RobInternal.h"
 #include "enum/RobThreadModel.h"

@@ -14,7 +14,8 @@ using rob::state::SubscriptionType;
 constexpr ErrorSite<> kNullArgument{L"", 1685};
 constexpr ErrorSite<LONG> kUnknownType{L"Unknown subscription type %d", 1750};
 
-struct SubscribeRequest : RequestOperation {
+class SubscribeRequest final : public RequestOperation {
+ public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
       .verb = nullptr,      // the channel's own subscribe operation takes none
@@ -24,18 +25,15 @@ struct SubscribeRequest : RequestOperation {
       // A failed channel call leaves the text alone; this line only marks a
       // request whose strings could not be had.
       .channelFailureLine = 1760,
-      .unpackTraceLine = 0,
+      .unpackTraceLine = kNoLine,
       .controllerErrorLine = 1768,
       .channelFailureText = ChannelFailureText::Unchanged,
   };
 
-  LONG classVersion;
-  RobEventParams* pRep;
-  ULONG* cookie;
-  RobEventParams copy{};  // what the channel gets: the caller's record is never written
-  LONG kind = 0;
+  SubscribeRequest(LONG classVersion, RobEventParams* pRep, ULONG* cookie) noexcept
+      : classVersion(classVersion), pRep(pRep), cookie(cookie) {}
 
-  CheckResult CheckArguments(RequestContext& ctx, RequestText& request) noexcept {
+  CheckResult CheckArguments(RequestContext& ctx, RequestText& request) noexcept override {
     if (pRep == nullptr || cookie == nullptr) return ctx.Reject(E_POINTER, kNullArgument);
     const SubscriptionType* type = FindSubscriptionType(pRep->subscriptionType);
     if (type == nullptr) return ctx.Reject(E_INVALIDARG, kUnknownType, pRep->subscriptionType);
@@ -49,15 +47,22 @@ struct SubscribeRequest : RequestOperation {
     return CheckResult::Pass();  // the argument string stays empty
   }
 
-  HRESULT Send(const ChannelCall& call) noexcept {
+  HRESULT Send(const ChannelCall& call) noexcept override {
     return call.channel->Subscribe(call.pRip, call.reply, &copy, call.controllerUrl, call.resource, call.args, kind,
                                    cookie);
   }
+
+ private:
+  LONG classVersion;
+  RobEventParams* pRep;
+  ULONG* cookie;
+  RobEventParams copy{};  // what the channel gets: the caller's record is never written
+  LONG kind = 0;
 };
 
 }  // namespace
 
 HRESULT STDMETHODCALLTYPE CRobKelvoImpl::Subscribe(RobInParams* prin, RobEventParams* pRep, ULONG* cookie) {
-  SubscribeRequest op{{}, ClassVersion(), pRep, cookie};
+  SubscribeRequest op(ClassVersion(), pRep, cookie);
   return RunRequest(*this, prin, op);
 }

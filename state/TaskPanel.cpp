@@ -17,7 +17,8 @@ using namespace rob::core;
 constexpr ErrorSite<> kNullArgument{L"", 447};
 constexpr ErrorSite<> kBadRetrievalParams{L"GetTaskPanel. Invalid RobRetrievalParams", 456};
 
-struct TaskPanelRequest : RequestOperation {
+class TaskPanelRequest final : public UnpackingOperation {
+ public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
       .verb = L"GET",
@@ -30,12 +31,11 @@ struct TaskPanelRequest : RequestOperation {
       .unpack = UnpackWhen::ReplySucceeded,
   };
 
-  IRobKelvo3& self;
-  RobRetrievalParams* pRetPar;
-  IRobEnumTaskPanel** ppEnumTaskPanel;
-  LONG* pUserChange;  // examined only by the decoder of a synchronous reply
+  TaskPanelRequest(IRobKelvo3& self, RobRetrievalParams* pRetPar, IRobEnumTaskPanel** ppEnumTaskPanel,
+                   LONG* pUserChange) noexcept
+      : self(self), pRetPar(pRetPar), ppEnumTaskPanel(ppEnumTaskPanel), pUserChange(pUserChange) {}
 
-  CheckResult CheckArguments(RequestContext& ctx, RequestText& request) noexcept {
+  CheckResult CheckArguments(RequestContext& ctx, RequestText& request) noexcept override {
     if (pRetPar == nullptr || ppEnumTaskPanel == nullptr) return ctx.Reject(E_POINTER, kNullArgument);
     *ppEnumTaskPanel = nullptr;
     if (pRetPar->noOfElts < -1) return ctx.Reject(E_INVALIDARG, kBadRetrievalParams);
@@ -43,14 +43,22 @@ struct TaskPanelRequest : RequestOperation {
     return CheckResult::Pass();
   }
   // Through the object's own interface, as a client would decode the reply.
-  HRESULT Unpack(VARIANT* data) noexcept { return self.UnpackTaskPanel3(data, pRetPar, ppEnumTaskPanel, pUserChange); }
+  HRESULT Unpack(VARIANT* data) noexcept override {
+    return self.UnpackTaskPanel3(data, pRetPar, ppEnumTaskPanel, pUserChange);
+  }
+
+ private:
+  IRobKelvo3& self;
+  RobRetrievalParams* pRetPar;
+  IRobEnumTaskPanel** ppEnumTaskPanel;
+  LONG* pUserChange;  // examined only by the decoder of a synchronous reply
 };
 
 }  // namespace
 
 HRESULT STDMETHODCALLTYPE CRobKelvoImpl::GetTaskPanel3(RobInParams* pRip, RobRetrievalParams* pRetPar,
                                                       IRobEnumTaskPanel** ppEnumTaskPanel, LONG* pUserChange) {
-  TaskPanelRequest op{{}, *this, pRetPar, ppEnumTaskPanel, pUserChange};
+  TaskPanelRequest op(*this, pRetPar, ppEnumTaskPanel, pUserChange);
   return RunRequest(*this, pRip, op);
 }
 

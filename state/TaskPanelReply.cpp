@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/ErrorSite.h"
-#include "core/text/CompiledScan.h"
+#include "platform/text/CompiledScan.h"
 
 namespace rob::state {
 namespace {

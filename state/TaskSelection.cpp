@@ -48,7 +48,8 @@ bool CanBeQuoted(std::wstring_view name) noexcept {
   return true;
 }
 
-struct TaskSelectionRequest : RequestOperation {
+class TaskSelectionRequest final : public RequestOperation {
+ public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
       .verb = L"SET",
@@ -56,17 +57,16 @@ struct TaskSelectionRequest : RequestOperation {
       .sinkCheckLine = 689,
       .notInitialized = {L"SetTaskSelectionState - Helper used before initialized", 695},
       .channelFailureLine = 730,
-      .unpackTraceLine = 0,
+      .unpackTraceLine = kNoLine,
       .controllerErrorLine = 739,
   };
 
-  BSTR taskName;
-  RobTaskSelectionState state;
+  TaskSelectionRequest(BSTR taskName, RobTaskSelectionState state) noexcept : taskName_(taskName), state_(state) {}
 
-  CheckResult CheckArguments(RequestContext& ctx, RequestText& request) noexcept {
-    const std::wstring_view* stateWord = StateWordOf(state);
-    if (stateWord == nullptr) return ctx.Reject(E_INVALIDARG, kBadState, static_cast<LONG>(state));
-    const std::wstring_view name = NameOf(taskName);
+  CheckResult CheckArguments(RequestContext& ctx, RequestText& request) noexcept override {
+    const std::wstring_view* stateWord = StateWordOf(state_);
+    if (stateWord == nullptr) return ctx.Reject(E_INVALIDARG, kBadState, static_cast<LONG>(state_));
+    const std::wstring_view name = NameOf(taskName_);
     if (!CanBeQuoted(name)) return ctx.Reject(E_INVALIDARG, kUnsafeName);
     // The name goes unchanged; nothing is escaped.
     request.args.Append(L"-task \"");
@@ -75,12 +75,16 @@ struct TaskSelectionRequest : RequestOperation {
     request.args.Append(*stateWord);
     return CheckResult::Pass();
   }
+
+ private:
+  BSTR taskName_;
+  RobTaskSelectionState state_;
 };
 
 }  // namespace
 
 HRESULT STDMETHODCALLTYPE CRobKelvoImpl::SetTaskSelectionState(RobInParams* pRip, BSTR taskName,
                                                               RobTaskSelectionState state) {
-  TaskSelectionRequest op{{}, taskName, state};
+  TaskSelectionRequest op(taskName, state);
   return RunRequest(*this, pRip, op);
 }

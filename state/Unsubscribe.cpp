@@ -7,7 +7,8 @@ namespace {
 
 using namespace rob::core;
 
-struct UnsubscribeRequest : RequestOperation {
+class UnsubscribeRequest final : public RequestOperation {
+ public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
       .verb = nullptr,  // the channel's own unsubscribe operation takes no strings
@@ -15,23 +16,28 @@ struct UnsubscribeRequest : RequestOperation {
       .sinkCheckLine = 1782,
       .notInitialized = {L"RobKelvo used before Initialized", 1787},
       .channelFailureLine = 1791,
-      .unpackTraceLine = 0,
+      .unpackTraceLine = kNoLine,
       .controllerErrorLine = 1800,
   };
 
-  ULONG cookie;
+  explicit UnsubscribeRequest(ULONG cookie) noexcept : cookie_(cookie) {}
 
-  CheckResult CheckArguments(RequestContext&, RequestText& request) noexcept {
+  CheckResult CheckArguments(RequestContext&, RequestText& request) noexcept override {
     request.args.SendAsNull();  // nothing to build
     return CheckResult::Pass();
   }
 
-  HRESULT Send(const ChannelCall& call) noexcept { return call.channel->Unsubscribe(call.pRip, call.reply, cookie); }
+  HRESULT Send(const ChannelCall& call) noexcept override {
+    return call.channel->Unsubscribe(call.pRip, call.reply, cookie_);
+  }
+
+ private:
+  ULONG cookie_;
 };
 
 }  // namespace
 
 HRESULT STDMETHODCALLTYPE CRobKelvoImpl::Unsubscribe(RobInParams* prin, ULONG dw) {
-  UnsubscribeRequest op{{}, dw};
+  UnsubscribeRequest op(dw);
   return RunRequest(*this, prin, op);
 }

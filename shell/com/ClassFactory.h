@@ -6,7 +6,7 @@
 #include <atomic>
 #include <new>
 
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 #include "rob/guid.h"
 #include "rob/platform.h"
 #include "shell/com/CreateInstance.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <type_traits>
 
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 #include "rob/owners.h"
 #include "rob/platform.h"
 

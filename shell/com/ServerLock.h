@@ -5,7 +5,7 @@
 // that a live object holds, or the module could be unloaded under it.
 #include <atomic>
 
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 #include "rob/platform.h"
 
 namespace rob::shell {

@@ -1,6 +1,6 @@
 #include "shell/module/PublicClasses.h"
 
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 #include "robkelvo/RobKelvo.h"
 #include "shell/RobKelvoClasses.h"
 #include "shell/com/ClassFactory.h"

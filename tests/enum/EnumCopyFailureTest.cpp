@@ -5,7 +5,7 @@
 #include <set>
 
 #include "EnumTestSupport.h"
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 
 namespace rob::test {
 namespace {

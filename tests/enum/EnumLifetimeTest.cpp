@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EnumTestSupport.h"
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 
 namespace rob::test {
 namespace {

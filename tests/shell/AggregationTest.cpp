@@ -2,7 +2,7 @@
 // the outer object, and the lifetime that the inner count governs.
 #include <gtest/gtest.h>
 
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 #include "rob/owners.h"
 #include "shell/com/CreateInstance.h"
 #include "tests/shell/TestClasses.h"

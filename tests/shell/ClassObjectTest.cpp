@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 #include "rob/owners.h"
 #include "shell/com/ClassFactory.h"
 #include "shell/com/ClassObjectCache.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 #include "rob/owners.h"
 #include "shell/module/PublicClasses.h"
 #include "tests/shell/PublicClassTable.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 #include "enum/RobEnumBuild.h"
 #include "enum/RobEnumInstances.h"
 #include "rob/owners.h"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 #include "rob/owners.h"
 #include "shell/com/CreateInstance.h"
 #include "tests/shell/TestClasses.h"

@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "core/RobKelvoImpl.h"
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 #include "rob/owners.h"
 #include "shell/module/PublicClasses.h"
 #include "tests/shell/PublicClassTable.h"

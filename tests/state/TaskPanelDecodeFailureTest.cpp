@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 #include "enum/RobEnumInstances.h"
 #include "state/TaskPanelDecode.h"
 #include "tests/core/helper/HelperObjectFixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/module/ModuleLock.h"
+#include "rob/ModuleLock.h"
 #include "tests/core/helper/HelperObjectFixture.h"
 #include "tests/state/TaskPanelTestSupport.h"
 

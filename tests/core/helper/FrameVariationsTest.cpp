@@ -30,10 +30,10 @@ constexpr RequestShape Probe(SinkCheck sinkCheck, UnpackWhen unpack, AsyncResult
       .source = source,
       .verb = verb,
       .resource = L"Probe",
-      .sinkCheckLine = 1001,
+      .sinkCheckLine = sinkCheck == SinkCheck::Silent ? rob::core::kNoLine : rob::core::Line(1001),
       .notInitialized = {L"Probe. Helper used before initialized", 1002},
       .channelFailureLine = 1003,
-      .unpackTraceLine = 1004,
+      .unpackTraceLine = unpack == UnpackWhen::Never ? rob::core::kNoLine : rob::core::Line(1004),
       .controllerErrorLine = 1005,
       .sinkCheck = sinkCheck,
       .unpack = unpack,
@@ -62,7 +62,7 @@ constexpr RequestShape kEmptyInitMessage{
     .sinkCheckLine = 1933,
     .notInitialized = {L"", 1946},
     .channelFailureLine = 1965,
-    .unpackTraceLine = 0,
+    .unpackTraceLine = rob::core::kNoLine,
     .controllerErrorLine = 1982,
 };
 
@@ -76,22 +76,43 @@ struct Hooks {
   int unpackCalls = 0;
 };
 
-template <const RequestShape& Shape>
-struct ProbeOperation : rob::core::RequestOperation {
-  static constexpr const RequestShape& kShape = Shape;
-  Hooks& hooks;
+// The hooks every probe shares, over the base its shape asks for.
+template <class Base>
+class ProbeHooks : public Base {
+ public:
+  explicit ProbeHooks(Hooks& hooks) : hooks(hooks) {}
 
-  CheckResult BeforeSinkCheck(RequestContext& ctx) noexcept {
+  CheckResult BeforeSinkCheck(RequestContext& ctx) noexcept override {
     return hooks.beforeSink ? hooks.beforeSink(ctx) : CheckResult::Pass();
   }
-  CheckResult BeforeInitCheck(RequestContext& ctx) noexcept {
+  CheckResult BeforeInitCheck(RequestContext& ctx) noexcept override {
     return hooks.beforeInit ? hooks.beforeInit(ctx) : CheckResult::Pass();
   }
-  CheckResult CheckArguments(RequestContext& ctx, RequestText& request) noexcept {
+  CheckResult CheckArguments(RequestContext& ctx, RequestText& request) noexcept override {
     return hooks.arguments ? hooks.arguments(ctx, request) : CheckResult::Pass();
   }
-  HRESULT Send(const rob::core::ChannelCall& call) noexcept { return hooks.send ? hooks.send(call) : call.Request(); }
-  HRESULT Unpack(VARIANT* data) noexcept {
+  HRESULT Send(const rob::core::ChannelCall& call) noexcept override {
+    return hooks.send ? hooks.send(call) : call.Request();
+  }
+
+ protected:
+  Hooks& hooks;
+};
+
+template <const RequestShape& Shape>
+class ProbeOperation final : public ProbeHooks<rob::core::RequestOperation> {
+ public:
+  static constexpr const RequestShape& kShape = Shape;
+  using ProbeHooks::ProbeHooks;
+};
+
+template <const RequestShape& Shape>
+class UnpackingProbeOperation final : public ProbeHooks<rob::core::UnpackingOperation> {
+ public:
+  static constexpr const RequestShape& kShape = Shape;
+  using ProbeHooks::ProbeHooks;
+
+  HRESULT Unpack(VARIANT* data) noexcept override {
     ++hooks.unpackCalls;
     return hooks.unpack ? hooks.unpack(data) : S_OK;
   }
@@ -101,8 +122,13 @@ class FrameVariationsTest : public HelperObjectTest {
  protected:
   template <const RequestShape& Shape>
   HRESULT Run(RobInParams* pRip) {
-    ProbeOperation<Shape> op{{}, hooks};
-    return rob::core::RunRequest(*object.get(), pRip, op);
+    if constexpr (Shape.unpack == UnpackWhen::Never) {
+      ProbeOperation<Shape> op(hooks);
+      return rob::core::RunRequest(*object.get(), pRip, op);
+    } else {
+      UnpackingProbeOperation<Shape> op(hooks);
+      return rob::core::RunRequest(*object.get(), pRip, op);
+    }
   }
   RobInParams WrongSink() {
     static const IID kOther = rob::IidOf<IRobHelperBase>();

@@ -3,7 +3,7 @@
 // same way by the compile-time check and by the formatter itself.
 #include <cstdint>
 
-#include "core/text/CharClass.h"
+#include "platform/text/CharClass.h"
 
 namespace rob::text {
 

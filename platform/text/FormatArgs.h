@@ -6,7 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "core/text/IntegerKinds.h"
+#include "platform/text/IntegerKinds.h"
 
 namespace rob::text {
 

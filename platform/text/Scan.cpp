@@ -2,9 +2,9 @@
 // has been checked against the targets (at compile time for literals), so
 // every conversion finds a target of its kind; the checks here only keep a
 // damaged format from reading past it.
-#include "core/text/Scan.h"
+#include "platform/text/Scan.h"
 
-#include "core/text/ScanSteps.h"
+#include "platform/text/ScanSteps.h"
 
 namespace rob::text::detail {
 

@@ -1,11 +1,11 @@
 // The formatter's interpreter. The format has been checked against the
 // values (at compile time for literals); the checks here only keep a
 // damaged format from reading past its values.
-#include "core/text/Format.h"
+#include "platform/text/Format.h"
 
 #include <cstdint>
 
-#include "core/text/FormatDirective.h"
+#include "platform/text/FormatDirective.h"
 
 namespace rob::text::detail {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/text/CharClass.h"
-#include "core/text/ScanArgs.h"
-#include "core/text/ScanDirective.h"
+#include "platform/text/CharClass.h"
+#include "platform/text/ScanArgs.h"
+#include "platform/text/ScanDirective.h"
 
 namespace rob::text::detail {
 

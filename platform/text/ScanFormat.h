@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "core/text/CheckedFormat.h"
-#include "core/text/ScanArgs.h"
-#include "core/text/ScanDirective.h"
+#include "platform/text/CheckedFormat.h"
+#include "platform/text/ScanArgs.h"
+#include "platform/text/ScanDirective.h"
 
 namespace rob::text {
 

@@ -13,8 +13,8 @@
 //     prints nothing (a request carries an absent name as an empty one).
 #include <cstddef>
 
-#include "core/text/FormatArgs.h"
-#include "core/text/FormatString.h"
+#include "platform/text/FormatArgs.h"
+#include "platform/text/FormatString.h"
 
 namespace rob::text {
 

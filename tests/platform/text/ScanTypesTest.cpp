@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/text/Scan.h"
+#include "platform/text/Scan.h"
 
 namespace rob::text {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/text/CharClass.h"
+#include "platform/text/CharClass.h"
 
 namespace rob::text {
 

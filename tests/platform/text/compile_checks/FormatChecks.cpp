@@ -3,8 +3,8 @@
 // compile. The build runs both (see CMakeLists.txt).
 #include <cstdint>
 
-#include "core/text/Format.h"
-#include "core/text/Scan.h"
+#include "platform/text/Format.h"
+#include "platform/text/Scan.h"
 
 using namespace rob::text;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/text/Format.h"
+#include "platform/text/Format.h"
 
 namespace rob::text {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "core/text/CheckedFormat.h"
-#include "core/text/FormatArgs.h"
-#include "core/text/FormatDirective.h"
+#include "platform/text/CheckedFormat.h"
+#include "platform/text/FormatArgs.h"
+#include "platform/text/FormatDirective.h"
 
 namespace rob::text {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "core/text/IntegerKinds.h"
+#include "platform/text/IntegerKinds.h"
 
 namespace rob::text {
 

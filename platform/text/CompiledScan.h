@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <utility>
 
-#include "core/text/ScanArgs.h"
-#include "core/text/ScanFormat.h"
-#include "core/text/ScanSteps.h"
+#include "platform/text/ScanArgs.h"
+#include "platform/text/ScanFormat.h"
+#include "platform/text/ScanSteps.h"
 
 namespace rob::text {
 

@@ -22,8 +22,8 @@
 // counts as empty. Nothing is allocated.
 #include <cstddef>
 
-#include "core/text/ScanArgs.h"
-#include "core/text/ScanFormat.h"
+#include "platform/text/ScanArgs.h"
+#include "platform/text/ScanFormat.h"
 
 namespace rob::text {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/text/CompiledScan.h"
-#include "core/text/Scan.h"
+#include "platform/text/CompiledScan.h"
+#include "platform/text/Scan.h"
 
 namespace rob::text::testing {
 
