@@ -1,10 +1,22 @@
 #pragma once
-// The client's commands. Each prints its result to the output and returns the
-// program's exit code; a refusal by the component is thrown as ComponentFailure.
+// The client's commands. Each command file adds its subcommand, with its own
+// options, to the program's command list (AddXxxCommand); when it is the one
+// given, its run function prints its result to the output and returns the
+// program's exit code. A refusal by the component is thrown as ComponentFailure.
+//
+// Adding a command: a file of its own with its AddXxxCommand, declared below,
+// called from Kelvo.cpp, built in CMakeLists.txt, tested in tests/tools.
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/kelvo/Output.h"
 #include "tools/kelvo/Session.h"
+
+namespace CLI {
+class App;
+}
 
 namespace rob::kelvo {
 
@@ -15,16 +27,38 @@ enum ExitCode : int {
   kExitIncomplete = 3,  // watch: fewer events than asked for before the time-out
 };
 
-struct WatchOptions {
-  unsigned count = 0;           // 0: until Ctrl-C (or the time-out)
-  unsigned timeoutSeconds = 0;  // 0: none
-  unsigned cellChangesMs = 0;   // the built-in controller's cell changes a selection this often (0: never)
+using CommandRun = std::function<int(Session&, Output&)>;
+
+// The subcommands of the program and what each runs.
+class CommandList {
+ public:
+  explicit CommandList(CLI::App& app) : app_(app) {}
+
+  // Adds a subcommand; its options go on the returned App.
+  CLI::App& Add(const std::string& name, const std::string& description, CommandRun run);
+  // The run function of the subcommand that was given, or null.
+  const CommandRun* Given() const;
+
+ private:
+  struct Entry {
+    CLI::App* app;
+    CommandRun run;
+  };
+  CLI::App& app_;
+  std::vector<Entry> entries_;
 };
 
-int RunPgmMem(Session& session, Output& output);
-int RunTasks(Session& session, Output& output, LONG pageSize);
-int RunSelect(Session& session, Output& output, const std::string& task, bool on);
-int RunWatch(Session& session, Output& output, const WatchOptions& options);
-int RunDemo(Session& session, Output& output);
+// Options of a command live as long as the command list: each Add function
+// keeps them in a shared record that its run function captures.
+template <class Options>
+std::shared_ptr<Options> MakeOptions() {
+  return std::make_shared<Options>();
+}
+
+void AddPgmMemCommand(CommandList& commands);
+void AddTasksCommand(CommandList& commands);
+void AddSelectCommand(CommandList& commands);
+void AddWatchCommand(CommandList& commands);
+void AddDemoCommand(CommandList& commands);
 
 }  // namespace rob::kelvo

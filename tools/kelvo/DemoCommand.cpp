@@ -91,8 +91,6 @@ void ChangeAndWatch(Tour& tour, Session& session, EventQueue& events, const std:
             EventJson(decoded, number));
 }
 
-}  // namespace
-
 int RunDemo(Session& session, Output& output) {
   if (!output.Json()) {
     output.Out() << "kelvo demo: the component against the controller " << session.Url() << "\n\n";
@@ -140,6 +138,15 @@ int RunDemo(Session& session, Output& output) {
   tour.Step("unsubscribe", "cookie " + std::to_string(cookie) + "; no more events", {{"cookie", cookie}});
   tour.Finish("\nDone: " + Narrow(task) + " is " + (wasOn ? "On" : "Off") + " again, as before the tour.");
   return kExitOk;
+}
+
+}  // namespace
+
+void AddDemoCommand(CommandList& commands) {
+  commands.Add("demo",
+               "a short guided tour: bind, read program memory and the task panel, select and deselect a task while "
+               "watching its events",
+               RunDemo);
 }
 
 }  // namespace rob::kelvo

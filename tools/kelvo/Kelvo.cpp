@@ -21,10 +21,6 @@ struct CommandLine {
   bool json = false;
   bool registeredChannel = false;
   std::string level;
-  LONG pageSize = 0;
-  std::string task;
-  std::string state;
-  WatchOptions watch;
 };
 
 constexpr char kDescription[] =
@@ -34,6 +30,19 @@ constexpr char kDescription[] =
     "controller of that name.";
 
 }  // namespace
+
+CLI::App& CommandList::Add(const std::string& name, const std::string& description, CommandRun run) {
+  CLI::App* command = app_.add_subcommand(name, description);
+  entries_.push_back(Entry{command, std::move(run)});
+  return *command;
+}
+
+const CommandRun* CommandList::Given() const {
+  for (const Entry& entry : entries_) {
+    if (entry.app->parsed()) return &entry.run;
+  }
+  return nullptr;
+}
 
 int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CommandLine line;
@@ -51,26 +60,12 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
   app.add_option("--level", line.level, "software level of the built-in virtual controller (newest, older)")
       ->check(CLI::IsMember({"newest", "older"}));
 
-  CLI::App* pgmmem = app.add_subcommand("pgmmem", "the controller's program memory, total and used");
-  CLI::App* tasks = app.add_subcommand("tasks", "every task of the task panel, read page by page");
-  tasks->add_option("--page", line.pageSize, "elements per request: -1 all at once, 0 the controller's default")
-      ->check(CLI::Range(-1, 1000000))
-      ->capture_default_str();
-  CLI::App* select = app.add_subcommand("select", "select a task for execution (on) or deselect it (off)");
-  select->add_option("TASK", line.task, "task name")->required();
-  select->add_option("STATE", line.state, "on or off")->required()->check(CLI::IsMember({"on", "off"}));
-  CLI::App* watch = app.add_subcommand(
-      "watch", "show task panel events as they come, until the count, the time-out or Ctrl-C (--json: one line each)");
-  watch->add_option("--count", line.watch.count, "stop after this many events (0: no limit)")->capture_default_str();
-  watch->add_option("--timeout", line.watch.timeoutSeconds, "stop after this many seconds (0: no limit)")
-      ->capture_default_str();
-  watch->add_option("--cell-changes", line.watch.cellChangesMs,
-                    "built-in virtual controller only: the cell switches a task's selection every this many "
-                    "milliseconds, so that there are events to watch (0: never)")
-      ->capture_default_str();
-  CLI::App* demo = app.add_subcommand(
-      "demo", "a short guided tour: bind, read program memory and the task panel, select and deselect a task while "
-              "watching its events");
+  CommandList commands(app);
+  AddPgmMemCommand(commands);
+  AddTasksCommand(commands);
+  AddSelectCommand(commands);
+  AddWatchCommand(commands);
+  AddDemoCommand(commands);
 
   try {
     app.parse(argc, argv);
@@ -86,19 +81,11 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
     }
     line.session.level = kLevels.at(line.level);
   }
-  if (line.registeredChannel && line.watch.cellChangesMs != 0) {
-    err << "kelvo: --cell-changes needs the built-in virtual controller; it does not go with --registered-channel\n";
-    return kExitUsage;
-  }
 
   Output output(out, err, line.json);
   try {
     Session session(line.session);
-    if (pgmmem->parsed()) return RunPgmMem(session, output);
-    if (tasks->parsed()) return RunTasks(session, output, line.pageSize);
-    if (select->parsed()) return RunSelect(session, output, line.task, line.state == "on");
-    if (watch->parsed()) return RunWatch(session, output, line.watch);
-    if (demo->parsed()) return RunDemo(session, output);
+    if (const CommandRun* run = commands.Given()) return (*run)(session, output);
   } catch (const ComponentFailure& failure) {
     output.Failure(failure);
     return kExitFailed;

@@ -1,9 +1,13 @@
 // kelvo pgmmem: the controller's program memory, total and used.
 #include <cstdio>
 
+#include <CLI/CLI.hpp>
+
 #include "tools/kelvo/Commands.h"
 
 namespace rob::kelvo {
+
+namespace {
 
 int RunPgmMem(Session& session, Output& output) {
   const ProgramMemory memory = ReadProgramMemory(session);
@@ -21,6 +25,12 @@ int RunPgmMem(Session& session, Output& output) {
   table.Add({"free", std::to_string(free), ""});
   table.Print(output.Out(), "  ");
   return kExitOk;
+}
+
+}  // namespace
+
+void AddPgmMemCommand(CommandList& commands) {
+  commands.Add("pgmmem", "the controller's program memory, total and used", RunPgmMem);
 }
 
 }  // namespace rob::kelvo

@@ -1,7 +1,11 @@
 // kelvo tasks: every task of the task panel, read page by page.
+#include <CLI/CLI.hpp>
+
 #include "tools/kelvo/Commands.h"
 
 namespace rob::kelvo {
+
+namespace {
 
 int RunTasks(Session& session, Output& output, LONG pageSize) {
   const TaskPanel panel = ReadTaskPanel(session, pageSize);
@@ -20,6 +24,19 @@ int RunTasks(Session& session, Output& output, LONG pageSize) {
   output.Out() << '\n';
   PrintTasks(output.Out(), panel.tasks, "  ");
   return kExitOk;
+}
+
+}  // namespace
+
+void AddTasksCommand(CommandList& commands) {
+  auto pageSize = MakeOptions<LONG>();
+  CLI::App& tasks = commands.Add("tasks", "every task of the task panel, read page by page",
+                                 [pageSize](Session& session, Output& output) {
+                                   return RunTasks(session, output, *pageSize);
+                                 });
+  tasks.add_option("--page", *pageSize, "elements per request: -1 all at once, 0 the controller's default")
+      ->check(CLI::Range(-1, 1000000))
+      ->capture_default_str();
 }
 
 }  // namespace rob::kelvo

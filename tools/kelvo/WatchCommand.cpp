@@ -2,6 +2,8 @@
 // each one decoded, until the count, the time-out or Ctrl-C; then unsubscribes.
 #include <chrono>
 
+#include <CLI/CLI.hpp>
+
 #include "tools/kelvo/CellActivity.h"
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/EventReport.h"
@@ -14,7 +16,11 @@ namespace {
 // How often the wait for the next event looks at Ctrl-C and the time-out.
 constexpr std::chrono::milliseconds kPollSlice{100};
 
-}  // namespace
+struct WatchOptions {
+  unsigned count = 0;           // 0: until Ctrl-C (or the time-out)
+  unsigned timeoutSeconds = 0;  // 0: none
+  unsigned cellChangesMs = 0;   // the built-in controller's cell changes a selection this often (0: never)
+};
 
 int RunWatch(Session& session, Output& output, const WatchOptions& options) {
   using Clock = std::chrono::steady_clock;
@@ -66,6 +72,28 @@ int RunWatch(Session& session, Output& output, const WatchOptions& options) {
     return kExitIncomplete;
   }
   return kExitOk;
+}
+
+}  // namespace
+
+void AddWatchCommand(CommandList& commands) {
+  auto options = MakeOptions<WatchOptions>();
+  CLI::App& watch = commands.Add(
+      "watch", "show task panel events as they come, until the count, the time-out or Ctrl-C (--json: one line each)",
+      [options](Session& session, Output& output) {
+        if (options->cellChangesMs != 0 && !session.Controller()) {
+          output.Err() << "kelvo: --cell-changes needs the built-in virtual controller\n";
+          return static_cast<int>(kExitUsage);
+        }
+        return RunWatch(session, output, *options);
+      });
+  watch.add_option("--count", options->count, "stop after this many events (0: no limit)")->capture_default_str();
+  watch.add_option("--timeout", options->timeoutSeconds, "stop after this many seconds (0: no limit)")
+      ->capture_default_str();
+  watch.add_option("--cell-changes", options->cellChangesMs,
+                   "built-in virtual controller only: the cell switches a task's selection every this many "
+                   "milliseconds, so that there are events to watch (0: never)")
+      ->capture_default_str();
 }
 
 }  // namespace rob::kelvo
