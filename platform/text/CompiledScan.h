@@ -90,7 +90,9 @@ template <FixedWideString S, std::size_t... I>
 
 template <FixedWideString S, class... Args>
 int Scan(const wchar_t* input, CompiledScanFormat<S>, Args&&... args) noexcept {
-  detail::RequireValidScanFormat(BasicScanFormat<Args...>::Check(S.text));
+  // Checked as a constant: a format that does not fit its arguments stops the build.
+  static constexpr bool kChecked = (detail::RequireValidScanFormat(BasicScanFormat<Args...>::Check(S.text)), true);
+  static_assert(kChecked);
   const ScanTarget targets[sizeof...(Args) + 1] = {MakeScanTarget(static_cast<Args&&>(args))..., ScanTarget{}};
   return detail::RunCompiled<S>(input, targets, std::make_index_sequence<detail::CountScanOps<S>()>{});
 }

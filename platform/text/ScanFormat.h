@@ -66,7 +66,9 @@ void ScanFormatError_TooManyArguments();
 void ScanFormatError_ArgumentTypeDoesNotMatchConversion();
 void ScanFormatError_BufferTooSmallForFieldWidth();
 
-consteval void RequireValidScanFormat(ScanFormatError e) {
+// constexpr, not consteval: called only where a constant is required (a
+// constant initialiser), which every compiler accepts inside a template.
+constexpr void RequireValidScanFormat(ScanFormatError e) {
   switch (e) {
     case ScanFormatError::None: return;
     case ScanFormatError::UnknownConversion: ScanFormatError_UnknownConversionOrLengthModifier(); return;
