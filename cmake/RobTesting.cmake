@@ -28,6 +28,9 @@ function(rob_add_gtest name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
   if(CMAKE_CROSSCOMPILING)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wineprefix)
+  else()
+    # Natively no test reads the machine's registry files (robregsvr).
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "ROB_REGISTRY_PATH=")
   endif()
 endfunction()
 

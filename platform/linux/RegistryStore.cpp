@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "KeyName.h"
+#include "RegistryFiles.h"
 
 namespace rob::platform {
 namespace {
@@ -96,7 +97,12 @@ void Remove(std::shared_ptr<RegKey> key) {
 
 RegistryStore& RegistryStore::Instance() {
   // Never destroyed: modules may still call while static objects are torn down.
-  static RegistryStore* store = new RegistryStore;
+  // The registry files are read into the store before anyone else sees it.
+  static RegistryStore* store = [] {
+    auto* created = new RegistryStore;
+    LoadRegistryFiles(*created);
+    return created;
+  }();
   return *store;
 }
 

@@ -9,6 +9,7 @@
 
 #include "GuidText.h"
 #include "RegistryText.h"
+#include "Utf8.h"
 
 namespace rob::platform {
 namespace {
@@ -33,30 +34,6 @@ ServerList& Servers() {
   // Never destroyed: loaded servers stay mapped until the process ends.
   static ServerList* list = new ServerList;
   return *list;
-}
-
-// File names reach dlopen as UTF-8.
-std::string ToUtf8(const std::wstring& text) {
-  std::string out;
-  for (wchar_t wc : text) {
-    auto c = static_cast<uint32_t>(wc);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 template <class Function>
