@@ -19,8 +19,9 @@ constexpr unsigned long long Hex(const char* s, int digits) {
 }
 }  // namespace detail
 
-// Parses "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" at compile time.
-consteval GUID MakeGuid(const char (&s)[37]) {
+// Parses "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx"; the identities below are constants,
+// so a malformed text stops the build.
+constexpr GUID MakeGuid(const char (&s)[37]) {
   if (s[8] != '-' || s[13] != '-' || s[18] != '-' || s[23] != '-') throw "malformed GUID";
   GUID g{};
   g.Data1 = static_cast<decltype(g.Data1)>(detail::Hex(s, 8));
