@@ -68,3 +68,27 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/RobKelvoConfigVersi
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/RobKelvoConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/RobKelvoConfigVersion.cmake
   DESTINATION ${ROB_INSTALL_CMAKEDIR})
+
+# Packages: a ZIP of the install for each Windows lane, a DEB for Linux
+# (`cpack` in the build tree).
+set(CPACK_PACKAGE_NAME robkelvo)
+set(CPACK_PACKAGE_VENDOR "RobKelvo developers")
+set(CPACK_PACKAGE_CONTACT "RobKelvo developers <robkelvo@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Component for the program domain of a robot controller, with a virtual controller and the kelvo client")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(CPACK_SYSTEM_NAME win32)
+  else()
+    set(CPACK_SYSTEM_NAME win64)
+  endif()
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+endif()
+include(CPack)
