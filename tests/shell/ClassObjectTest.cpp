@@ -8,8 +8,8 @@
 
 #include "rob/ModuleLock.h"
 #include "rob/owners.h"
-#include "shell/com/ClassFactory.h"
-#include "shell/com/ClassObjectCache.h"
+#include "rob/com/ClassFactory.h"
+#include "rob/com/ClassObjectCache.h"
 #include "tests/shell/TestClasses.h"
 
 namespace rob::shell::testing {

@@ -1,6 +1,6 @@
 # Writes a C++ source that holds the bytes of a text file:
-#   cmake -DINPUT=file -DOUTPUT=file.cpp -DNAME=kName -DHEADER=path/Header.h -P EmbedText.cmake
-# gives  const char kNameData[] = {...};  const std::size_t kNameSize = n;
+#   cmake -DINPUT=file -DOUTPUT=file.cpp -DNAME=kName -DHEADER=path/Header.h -DNAMESPACE=a::b -P EmbedText.cmake
+# gives, in namespace a::b,  const char kNameData[] = {...};  const std::size_t kNameSize = n;
 file(READ "${INPUT}" bytes HEX)
 string(LENGTH "${bytes}" hex_length)
 math(EXPR size "${hex_length} / 2")
@@ -9,9 +9,9 @@ string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x
 file(WRITE "${OUTPUT}.tmp"
   "// Generated from ${INPUT} by EmbedText.cmake; do not edit.\n"
   "#include \"${HEADER}\"\n\n"
-  "namespace rob::shell {\n\n"
+  "namespace ${NAMESPACE} {\n\n"
   "const char ${NAME}Data[] = {\n  ${body}0};\n"
   "const std::size_t ${NAME}Size = ${size};\n\n"
-  "}  // namespace rob::shell\n")
+  "}  // namespace ${NAMESPACE}\n")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")
