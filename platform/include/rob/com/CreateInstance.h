@@ -49,15 +49,29 @@ HRESULT CreateRoot(REFIID riid, void** ppv, Args&&... args) noexcept {
   return hr;
 }
 
+// A class may refuse to be part of an aggregate: static constexpr bool
+// kAggregatable = false.
+template <class T>
+constexpr bool IsAggregatable() noexcept {
+  if constexpr (requires { T::kAggregatable; })
+    return T::kAggregatable;
+  else
+    return true;
+}
+
 // The object for a class object's CreateInstance; args go to T's constructor.
 template <class T, class... Args>
 HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv, Args&&... args) noexcept {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (!outer) return CreateRoot<ComObject<T>>(riid, ppv, std::forward<Args>(args)...);
-  // An aggregate hands out its inner unknown only.
-  if (!IsEqualIID(riid, IidOf<IUnknown>())) return CLASS_E_NOAGGREGATION;
-  return CreateRoot<AggregatedObject<T>>(riid, ppv, outer);
+  if constexpr (!IsAggregatable<T>()) {
+    return CLASS_E_NOAGGREGATION;
+  } else {
+    // An aggregate hands out its inner unknown only.
+    if (!IsEqualIID(riid, IidOf<IUnknown>())) return CLASS_E_NOAGGREGATION;
+    return CreateRoot<AggregatedObject<T>>(riid, ppv, outer);
+  }
 }
 
 // A new object of class T, not aggregated; out holds the only reference.
