@@ -2,23 +2,14 @@
 
 #include <string_view>
 
-#include "platform/registrar/ModuleScript.h"
-
-#ifndef _WIN32
 #include "channel/RegistrationScriptData.h"
-#endif
+#include "platform/registrar/ModuleScript.h"
 
 namespace rob::vc {
 namespace {
 
-// The script that the build embedded (Linux); on Windows it is a resource.
-std::string_view EmbeddedScript() {
-#ifdef _WIN32
-  return {};
-#else
-  return std::string_view(kRegistrationScriptData, kRegistrationScriptSize);
-#endif
-}
+// The script that the build embedded (empty on Windows, where it is a resource).
+std::string_view EmbeddedScript() { return {kRegistrationScriptData, kRegistrationScriptSize}; }
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // The module's registration script, embedded by the build from
-// channel/RobVirtualController.rgs (Linux; on Windows the script is a resource of
-// the module).
+// channel/RobVirtualController.rgs (on Windows empty: there the script is a resource of the
+// module).
 #include <cstddef>
 
 namespace rob::vc {

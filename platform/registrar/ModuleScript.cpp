@@ -1,6 +1,7 @@
 #include "platform/registrar/ModuleScript.h"
 
 #include "platform/registrar/ModuleFile.h"
+#include "rob/com/GuardedCall.h"
 
 namespace rob::registrar {
 namespace {
@@ -22,7 +23,8 @@ std::optional<ModuleScript> LoadModuleScript(std::string_view embedded) {
 Placeholders ModulePlaceholders(const ModuleScript& module) { return {{L"MODULE", module.modulePath}}; }
 
 HRESULT ApplyModuleScript(std::string_view embedded, RegApplyMode mode) noexcept {
-  return GuardedRegistration([&] {
+  // No exception leaves an entry point: the registrar's strings may fail to allocate.
+  return com::GuardedCall([&] {
     const std::optional<ModuleScript> module = LoadModuleScript(embedded);
     if (!module) return kModuleDataMissing;
     return ApplyRegScript(module->script, mode, ModulePlaceholders(*module));

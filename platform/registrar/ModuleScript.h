@@ -2,7 +2,6 @@
 // A module's self-registration: its own registration script, with %MODULE% the
 // module's path, applied for registering or for removal. Every module of ours
 // registers this way (DllRegisterServer, DllUnregisterServer).
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,18 +29,5 @@ Placeholders ModulePlaceholders(const ModuleScript& module);
 // Loads the module's script and applies it; E_UNEXPECTED when the module's
 // script is missing or malformed. No exception leaves.
 HRESULT ApplyModuleScript(std::string_view embedded, RegApplyMode mode) noexcept;
-
-// Runs a registration step so that no exception leaves an entry point: the
-// registrar's strings may fail to allocate.
-template <class Step>
-HRESULT GuardedRegistration(Step step) noexcept {
-  try {
-    return step();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
 
 }  // namespace rob::registrar

@@ -4,13 +4,12 @@
 #include <string_view>
 
 #include "platform/registrar/ModuleScript.h"
+#include "rob/com/GuardedCall.h"
 #include "shell/module/CategoryRegistration.h"
 #include "shell/module/PublicClasses.h"
 #include "shell/module/TypeLibRegistration.h"
 
-#ifndef _WIN32
 #include "shell/module/RegistrationScriptData.h"
-#endif
 
 namespace rob::shell {
 namespace {
@@ -21,14 +20,8 @@ using registrar::RegApplyMode;
 // The module's own data is missing or malformed: a fault of the build.
 constexpr HRESULT kModuleDataMissing = E_UNEXPECTED;
 
-// The script that the build embedded (Linux); on Windows it is a resource.
-std::string_view EmbeddedScript() {
-#ifdef _WIN32
-  return {};
-#else
-  return std::string_view(kRegistrationScriptData, kRegistrationScriptSize);
-#endif
-}
+// The script that the build embedded (empty on Windows, where it is a resource).
+std::string_view EmbeddedScript() { return {kRegistrationScriptData, kRegistrationScriptSize}; }
 
 HRESULT RegisterAll() {
   std::optional<ModuleScript> module = registrar::LoadModuleScript(EmbeddedScript());
@@ -58,8 +51,9 @@ HRESULT UnregisterAll() {
 
 }  // namespace
 
-HRESULT RegisterServer() noexcept { return registrar::GuardedRegistration(&RegisterAll); }
+// No exception leaves an entry point: the registrar's strings may fail to allocate.
+HRESULT RegisterServer() noexcept { return com::GuardedCall(&RegisterAll); }
 
-HRESULT UnregisterServer() noexcept { return registrar::GuardedRegistration(&UnregisterAll); }
+HRESULT UnregisterServer() noexcept { return com::GuardedCall(&UnregisterAll); }
 
 }  // namespace rob::shell
