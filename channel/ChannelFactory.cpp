@@ -1,12 +1,20 @@
 #include "channel/ChannelFactory.h"
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "channel/ComGuard.h"
 #include "channel/ControllerChannel.h"
+#include "channel/ModuleCount.h"
 #include "channel/ReplyRecord.h"
+#include "channel/VirtualControllerModule.h"
 #include "platform/text/Scan.h"
+#include "rob/NeverDestroyed.h"
+#include "rob/com/ClassFactory.h"
+#include "rob/com/ClassObjectCache.h"
+#include "rob/com/CreateInstance.h"
 
 namespace rob::vc {
 
@@ -23,59 +31,20 @@ std::optional<std::wstring> ControllerNameOf(std::wstring_view url) {
   return std::wstring(name);
 }
 
-class ChannelClass final : public IClassFactory {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (IsEqualIID(riid, rob::IidOf<IUnknown>()) || IsEqualIID(riid, rob::IidOf<IClassFactory>())) {
-      *ppv = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  // The class object lives as long as the module: counting would free nothing.
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+using Cache = com::ClassObjectCache<1>;
 
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv) override {
-    return GuardedCall([&] {
-      if (ppv == nullptr) return E_POINTER;
-      *ppv = nullptr;
-      if (pUnkOuter != nullptr) return CLASS_E_NOAGGREGATION;
-      ChannelFactory* factory = new ChannelFactory();
-      const HRESULT hr = factory->QueryInterface(riid, ppv);
-      factory->Release();
-      return hr;
-    });
-  }
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-    if (lock) ModuleObjectCount().fetch_add(1, std::memory_order_relaxed);
-    else ModuleObjectCount().fetch_sub(1, std::memory_order_acq_rel);
-    return S_OK;
-  }
-};
+const std::array<com::ClassEntry, 1> kClasses{{
+    {&CLSID_RobVirtualController, &com::ClassFactory<ChannelFactory>::Make},
+}};
+
+// Never destroyed: at process exit no destructor of ours takes the cache's lock
+// or releases the class object; DllCanUnloadNow does, when the module may go.
+Cache& ClassObjects() noexcept {
+  static NeverDestroyed<Cache> cache{std::span<const com::ClassEntry, 1>(kClasses)};
+  return cache.get();
+}
 
 }  // namespace
-
-HRESULT STDMETHODCALLTYPE ChannelFactory::QueryInterface(REFIID riid, void** ppv) {
-  if (ppv == nullptr) return E_POINTER;
-  if (IsEqualIID(riid, rob::IidOf<IUnknown>()) || IsEqualIID(riid, rob::IidOf<IRobChannelFactory>())) {
-    *ppv = static_cast<IRobChannelFactory*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppv = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE ChannelFactory::AddRef() { return references_.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-ULONG STDMETHODCALLTYPE ChannelFactory::Release() {
-  const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (left == 0) delete this;
-  return left;
-}
 
 HRESULT STDMETHODCALLTYPE ChannelFactory::Connect(RobInParams* pRip, RobOutParams* pResult, BSTR controllerUrl,
                                                   REFIID riid, void** ppChannel) {
@@ -86,9 +55,8 @@ HRESULT STDMETHODCALLTYPE ChannelFactory::Connect(RobInParams* pRip, RobOutParam
     const std::optional<std::wstring> name = ControllerNameOf(View(controllerUrl));
     if (!name) return E_INVALIDARG;
     const std::shared_ptr<VirtualController> controller = BindController(*name);
-    ControllerChannel* channel = new ControllerChannel(controller, std::wstring(View(controllerUrl)));
-    const HRESULT hr = channel->QueryInterface(riid, ppChannel);
-    channel->Release();
+    const HRESULT hr =
+        com::CreateInstance<ControllerChannel>(nullptr, riid, ppChannel, controller, std::wstring(View(controllerUrl)));
     if (FAILED(hr)) return hr;
     const HRESULT written = WriteReply(pResult, controller->Greeting(), pRip ? pRip->userDef : 0);
     if (FAILED(written)) {
@@ -100,9 +68,10 @@ HRESULT STDMETHODCALLTYPE ChannelFactory::Connect(RobInParams* pRip, RobOutParam
   });
 }
 
-IClassFactory* ChannelClassObject() {
-  static ChannelClass classObject;
-  return &classObject;
+HRESULT GetVirtualControllerClassObject(REFCLSID clsid, REFIID riid, void** ppv) noexcept {
+  return ClassObjects().Get(clsid, riid, ppv);
 }
+
+HRESULT VirtualControllerCanUnloadNow() noexcept { return ClassObjects().CanUnloadNow(&ModuleUnused); }
 
 }  // namespace rob::vc

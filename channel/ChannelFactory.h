@@ -1,22 +1,17 @@
 #pragma once
-// The object that the channel's class creates: it opens channels to virtual
-// controllers by URL, binding each to the process-wide controller of that name.
-#include <atomic>
-
-#include "channel/ModuleCount.h"
+// The object that the virtual controller's class creates: it opens channels to
+// virtual controllers by URL, binding each to the process-wide controller of that
+// name. Made on the object template (rob/com), as every object of the module.
+#include "rob/com/InterfaceMap.h"
 #include "robkelvo/RobChannel.h"
 
 namespace rob::vc {
 
-class ChannelFactory final : public IRobChannelFactory {
+class ChannelFactory : public IRobChannelFactory {
  public:
-  ChannelFactory() = default;  // reference count 1
-  ChannelFactory(const ChannelFactory&) = delete;
-  ChannelFactory& operator=(const ChannelFactory&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
+  using Interfaces = com::InterfaceList<com::Answer<IRobChannelFactory>>;
+  // A channel factory is never part of an aggregate.
+  static constexpr bool kAggregatable = false;
 
   // Accepts exactly "/NAME/KELVO" (NAME 1 to 63 characters, no "/"); anything
   // else fails with E_INVALIDARG. pResult->hr is the controller's answer: a
@@ -24,14 +19,18 @@ class ChannelFactory final : public IRobChannelFactory {
   HRESULT STDMETHODCALLTYPE Connect(RobInParams* pRip, RobOutParams* pResult, BSTR controllerUrl, REFIID riid,
                                     void** ppChannel) override;
 
- private:
+ protected:
+  ChannelFactory() = default;
   ~ChannelFactory() = default;
-
-  ModuleReference moduleReference_;
-  std::atomic<ULONG> references_{1};
 };
 
-// The class object of CLSID_RobControllerChannel: one per module, never freed.
-IClassFactory* ChannelClassObject();
+// The module's class object (of CLSID_RobVirtualController), from the module's
+// class-object cache: DllGetClassObject, and RobVirtualControllerRegister.
+HRESULT GetVirtualControllerClassObject(REFCLSID clsid, REFIID riid, void** ppv) noexcept;
+
+// DllCanUnloadNow: S_OK when no object, client reference to the class object,
+// server lock or worker thread holds the module; the cached class object is
+// released then.
+HRESULT VirtualControllerCanUnloadNow() noexcept;
 
 }  // namespace rob::vc

@@ -24,30 +24,6 @@ ControllerChannel::ControllerChannel(std::shared_ptr<VirtualController> controll
 
 ControllerChannel::~ControllerChannel() { Shutdown(); }
 
-HRESULT STDMETHODCALLTYPE ControllerChannel::QueryInterface(REFIID riid, void** ppv) {
-  if (ppv == nullptr) return E_POINTER;
-  if (IsEqualIID(riid, rob::IidOf<IUnknown>()) || IsEqualIID(riid, rob::IidOf<IRobControllerChannel>())) {
-    *ppv = static_cast<IRobControllerChannel*>(this);
-  } else if (IsEqualIID(riid, rob::IidOf<IRobChannelErrorInfo>())) {
-    *ppv = static_cast<IRobChannelErrorInfo*>(this);
-  } else {
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-ULONG STDMETHODCALLTYPE ControllerChannel::AddRef() {
-  return references_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-ULONG STDMETHODCALLTYPE ControllerChannel::Release() {
-  const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (left == 0) delete this;
-  return left;
-}
-
 template <class... Args>
 HRESULT ControllerChannel::Fail(const CodedMessage<Args...>& entry, const Args&... args) {
   std::wstring text = CodedText(entry, args...);

@@ -14,23 +14,20 @@
 #include "channel/ChannelWorker.h"
 #include "channel/ControllerReply.h"
 #include "channel/EventSubscription.h"
-#include "channel/ModuleCount.h"
 #include "channel/VirtualController.h"
+#include "rob/com/InterfaceMap.h"
 #include "robkelvo/RobChannel.h"
 
 namespace rob::vc {
 
-class ControllerChannel final : public IRobControllerChannel, public IRobChannelErrorInfo {
+// Made with com::CreateInstance (the object template gives it IUnknown).
+class ControllerChannel : public IRobControllerChannel, public IRobChannelErrorInfo {
  public:
-  // url is the channel's normal-form URL "/NAME/KELVO". Reference count 1.
-  ControllerChannel(std::shared_ptr<VirtualController> controller, std::wstring url);
+  using Interfaces = com::InterfaceList<com::Answer<IRobControllerChannel>, com::Answer<IRobChannelErrorInfo>>;
+  static constexpr bool kAggregatable = false;
+
   ControllerChannel(const ControllerChannel&) = delete;
   ControllerChannel& operator=(const ControllerChannel&) = delete;
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   // IRobControllerChannel
   HRESULT STDMETHODCALLTYPE Request(RobInParams* pRip, RobOutParams* pResult, BSTR verb, BSTR controllerUrl,
@@ -47,8 +44,12 @@ class ControllerChannel final : public IRobControllerChannel, public IRobChannel
   // IRobChannelErrorInfo
   HRESULT STDMETHODCALLTYPE GetLastErrorText(BSTR* pText) override;
 
- private:
+ protected:
+  // url is the channel's normal-form URL "/NAME/KELVO".
+  ControllerChannel(std::shared_ptr<VirtualController> controller, std::wstring url);
   ~ControllerChannel();
+
+ private:
 
   // Carries out work now (synchronous) or on the worker (asynchronous) and hands
   // its reply to the caller's record or to the result sink of pRip.
@@ -60,8 +61,6 @@ class ControllerChannel final : public IRobControllerChannel, public IRobChannel
   template <class... Args>
   HRESULT Fail(const CodedMessage<Args...>& entry, const Args&... args);
 
-  ModuleReference moduleReference_;
-  std::atomic<ULONG> references_{1};
   const std::shared_ptr<VirtualController> controller_;
   const std::wstring url_;
   const std::shared_ptr<ChannelWorker> worker_;

@@ -2,20 +2,17 @@
 // (robvirtualcontroller.dll, librobvirtualcontroller.so) has them: programs that
 // link the library register its class object themselves.
 #include "channel/ChannelFactory.h"
-#include "channel/ModuleCount.h"
 #include "channel/Registration.h"
-#include "robkelvo/RobChannel.h"
 
 extern "C" {
 
+// Only the virtual controller's own class: the module never answers for the
+// controller channel's identity.
 HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
-  if (ppv == nullptr) return E_POINTER;
-  *ppv = nullptr;
-  if (!IsEqualCLSID(rclsid, CLSID_RobControllerChannel)) return CLASS_E_CLASSNOTAVAILABLE;
-  return rob::vc::ChannelClassObject()->QueryInterface(riid, ppv);
+  return rob::vc::GetVirtualControllerClassObject(rclsid, riid, ppv);
 }
 
-HRESULT STDAPICALLTYPE DllCanUnloadNow() { return rob::vc::ModuleUnused() ? S_OK : S_FALSE; }
+HRESULT STDAPICALLTYPE DllCanUnloadNow() { return rob::vc::VirtualControllerCanUnloadNow(); }
 
 HRESULT STDAPICALLTYPE DllRegisterServer() { return rob::vc::RegisterModule(); }
 

@@ -1,16 +1,12 @@
 #pragma once
 // Self-registration of the virtual controller's module (DllRegisterServer and
-// DllUnregisterServer).
-#include <string>
-
+// DllUnregisterServer): its registration script RobVirtualController.rgs,
+// applied by the registrar of platform/registrar as the component's is.
 #include "rob/platform.h"
 
 namespace rob::vc {
 
-// The full path of the module (DLL or shared library) that holds this code.
-std::wstring ModulePath();
-
-HRESULT RegisterModule();
-HRESULT UnregisterModule();
+HRESULT RegisterModule() noexcept;
+HRESULT UnregisterModule() noexcept;
 
 }  // namespace rob::vc

@@ -1,23 +1,35 @@
 #pragma once
 // Making the virtual controller available to a program.
 //
-// In the same process (tests, demos, a client that links the library): register
-// the class object of CLSID_RobControllerChannel, and CoCreateInstance of that
-// class (the component does it at Init) reaches it. Call it on a thread that
-// entered the component model, and revoke with the cookie before the end.
+// The virtual controller is a class of its own (CLSID_RobVirtualController,
+// ProgID RobKelvo.VirtualController). It is never the controller channel of a
+// machine: a program that wants it as its channel says so, in its own process.
+//
+// In the same process (tests, demos, `kelvo --simulate`, a client that links the
+// library): RobVirtualControllerRegister registers the class object under the
+// channel's identity (CLSID_RobControllerChannel) for this process, and
+// CoCreateInstance of the channel (the component does it at Init) reaches it.
+// Call it on a thread that entered the component model, and revoke with the
+// cookie before the end.
 //
 // As a module (robvirtualcontroller.dll, librobvirtualcontroller.so): the four
-// entry points of an in-process server; DllRegisterServer writes
-//   HKCR\CLSID\{CLSID_RobControllerChannel}\InprocServer32 = the module's path,
+// entry points of an in-process server; DllRegisterServer applies the module's
+// registration script (RobVirtualController.rgs) with the registrar of
+// platform/registrar:
+//   HKCR\CLSID\{CLSID_RobVirtualController}\InprocServer32 = the module's path,
 //       ThreadingModel = Both
 //   HKCR\CLSID\{...}\ProgID = RobKelvo.VirtualController
-//   HKCR\RobKelvo.VirtualController\CLSID = {CLSID_RobControllerChannel}
+//   HKCR\RobKelvo.VirtualController\CLSID = {CLSID_RobVirtualController}
+#include "rob/guid.h"
 #include "rob/platform.h"
 
 extern "C" {
 HRESULT STDAPICALLTYPE RobVirtualControllerRegister(DWORD* pCookie);
 HRESULT STDAPICALLTYPE RobVirtualControllerRevoke(DWORD cookie);
 }
+
+// The virtual controller's own class identity; RobVirtualController.rgs names it too.
+inline constexpr CLSID CLSID_RobVirtualController = rob::MakeGuid("a3f4e97a-a160-46d3-be08-b271d9afcd70");
 
 namespace rob::vc {
 inline constexpr const wchar_t* kProgId = L"RobKelvo.VirtualController";

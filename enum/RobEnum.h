@@ -1,13 +1,11 @@
 #pragma once
-// The enumerator object: RobEnumImpl plus the object root (an atomic reference
-// count, a critical section, one module lock for the enumerator's life), the
-// internal interface IRobEnumInternal and QueryInterface.
+// The enumerator object: RobEnumImpl on the one object root of every COM object
+// (rob/com/ComObject.h), with the internal interface IRobEnumInternal.
 //
 // Builders make one with Create (their own reference, count 1), fill it with Init
 // and hand it out with QueryPublic; RobEnumBuild.h does the three in one call.
-#include <new>
-
-#include "rob/ModuleLock.h"
+#include "rob/com/CreateInstance.h"
+#include "rob/com/InterfaceMap.h"
 #include "enum/RobEnumImpl.h"
 #include "robkelvo/RobInternal.h"
 #include "enum/RobThreadModel.h"
@@ -21,68 +19,34 @@ namespace rob {
 template <class Itf>
 inline constexpr const IID* RobIidPtr = &InterfaceId<Itf>::value;
 
-// What every enumerator object carries besides its list. It is the first base of
-// RobEnum, so it is torn down last: after the records and the owner are released,
-// the critical section is deleted and then the module lock is given back.
-template <class ThreadModel>
-class RobEnumObjectRoot {
- protected:
-  RobEnumObjectRoot() = default;
-  RobEnumObjectRoot(const RobEnumObjectRoot&) = delete;
-  RobEnumObjectRoot& operator=(const RobEnumObjectRoot&) = delete;
-
-  ULONG AddRefRoot() noexcept { return ThreadModel::Increment(refCount_); }
-  ULONG ReleaseRoot() noexcept { return ThreadModel::Decrement(refCount_); }
-
- private:
-  module::ModuleLockHolder moduleLock_;
-  // Initialised with the object and deleted with it; no enumerator operation
-  // enters it, since one enumerator is driven by one thread at a time.
-  typename ThreadModel::CriticalSection criticalSection_;
-  typename ThreadModel::RefCount refCount_{0};
-};
-
+// The enumerator class: RobEnumImpl with its interface table (the public
+// interface, which is its identity, and IRobEnumInternal). The object root of
+// rob/com/ComObject.h gives it the reference count, QueryInterface, one module
+// lock for the enumerator's life and its critical section (the thread model's),
+// which lives from final construction on and which no enumerator operation
+// enters, since one enumerator is driven by one thread at a time.
 template <class Base, const IID* piid, RobEnumRecord T, class TCopy, class TCompare, class TFilter,
           class ThreadModel = RobMultiThreadModel>
-class RobEnum final : private RobEnumObjectRoot<ThreadModel>,
-                      public RobEnumImpl<Base, piid, T, TCopy, TCompare, TFilter>,
-                      public IRobEnumInternal {
+class RobEnum : public RobEnumImpl<Base, piid, T, TCopy, TCompare, TFilter>, public IRobEnumInternal {
   using Impl = RobEnumImpl<Base, piid, T, TCopy, TCompare, TFilter>;
-  using Root = RobEnumObjectRoot<ThreadModel>;
 
  public:
+  using Interfaces = com::InterfaceList<com::Answer<Base>, com::Answer<IRobEnumInternal>>;
+  using CriticalSection = typename ThreadModel::CriticalSection;
+
+  // Both bases begin with IUnknown: declared once more here (the root
+  // implements them), so that a call through a RobEnum pointer names one method.
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override = 0;
+  ULONG STDMETHODCALLTYPE AddRef() override = 0;
+  ULONG STDMETHODCALLTYPE Release() override = 0;
+
   static constexpr const IID& InterfaceId() noexcept { return *piid; }
 
   // A new enumerator with no records, not filtered; out holds the only reference.
-  static HRESULT Create(ComPtr<RobEnum>& out) noexcept {
-    out = ComPtr<RobEnum>(new (std::nothrow) RobEnum());
-    return out ? S_OK : E_OUTOFMEMORY;
-  }
+  static HRESULT Create(ComPtr<RobEnum>& out) noexcept { return com::MakeObject(out); }
 
   // Asks for the public interface (the hand-out step of a builder).
   HRESULT QueryPublic(Base** out) noexcept { return QueryInterface(*piid, reinterpret_cast<void**>(out)); }
-
-  virtual HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IidOf<IUnknown>() || riid == *piid) {
-      *ppv = static_cast<Base*>(this);
-    } else if (riid == IidOf<IRobEnumInternal>()) {
-      *ppv = static_cast<IRobEnumInternal*>(this);
-    } else {
-      *ppv = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-
-  virtual ULONG STDMETHODCALLTYPE AddRef() override { return Root::AddRefRoot(); }
-
-  virtual ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = Root::ReleaseRoot();
-    if (left == 0) delete this;
-    return left;
-  }
 
   virtual HRESULT STDMETHODCALLTYPE Clone(Base** ppenum) override {
     if (!ppenum) return E_POINTER;
@@ -103,7 +67,7 @@ class RobEnum final : private RobEnumObjectRoot<ThreadModel>,
     return S_OK;
   }
 
- private:
+ protected:
   RobEnum() = default;
   ~RobEnum() = default;
 };

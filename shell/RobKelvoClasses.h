@@ -7,9 +7,12 @@
 // IRobBase, which the helper object implements for itself, is in no table.
 #include "core/RobKelvoImpl.h"
 #include "robkelvo/RobKelvo.h"
-#include "shell/com/InterfaceMap.h"
+#include "rob/com/InterfaceMap.h"
 
 namespace rob::shell {
+
+using com::Answer;
+using com::InterfaceList;
 
 using RobKelvoInterfaces = InterfaceList<Answer<IRobKelvo, IRobKelvo3>,  // the identity
                                          Answer<IRobHelperBase>,

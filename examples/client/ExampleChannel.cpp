@@ -1,41 +1,24 @@
 #include "examples/client/ExampleChannel.h"
 
-#include <atomic>
-#include <new>
 #include <string>
 
+#include "rob/com/ClassFactory.h"
+#include "rob/com/CreateInstance.h"
+#include "rob/com/InterfaceMap.h"
 #include "rob/owners.h"
 #include "robkelvo/RobChannel.h"
 
 namespace example {
 namespace {
 
-// Reference counting and QueryInterface for a one-interface object.
+// A one-interface object on the object template: the template's root gives it
+// IUnknown (reference count, QueryInterface over its table, the module lock).
 template <class Interface>
 class Counted : public Interface {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (IsEqualIID(riid, rob::IidOf<IUnknown>()) || IsEqualIID(riid, rob::IidOf<Interface>())) {
-      *ppv = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  virtual ~Counted() = default;
-
- private:
-  std::atomic<ULONG> refs_{1};
+  using Interfaces = rob::com::InterfaceList<rob::com::Answer<Interface>>;
+  // The example's channel objects are never part of an aggregate.
+  static constexpr bool kAggregatable = false;
 };
 
 std::wstring Text(BSTR s) { return s ? std::wstring(s, SysStringLen(s)) : std::wstring(); }
@@ -48,7 +31,7 @@ void Answer(RobOutParams* reply, HRESULT hr, const std::wstring& text) {
 }
 
 // The controller behind the channel answers one request: its program memory.
-class ExampleChannel final : public Counted<IRobControllerChannel> {
+class ExampleChannel : public Counted<IRobControllerChannel> {
  public:
   HRESULT STDMETHODCALLTYPE Request(RobInParams* pRip, RobOutParams* pResult, BSTR verb, BSTR, BSTR resource,
                                     BSTR) override {
@@ -79,41 +62,27 @@ class ExampleChannel final : public Counted<IRobControllerChannel> {
   }
 };
 
-class ExampleChannelFactory final : public Counted<IRobChannelFactory> {
+class ExampleChannelFactory : public Counted<IRobChannelFactory> {
  public:
   HRESULT STDMETHODCALLTYPE Connect(RobInParams*, RobOutParams* pResult, BSTR, REFIID riid,
                                     void** ppChannel) override {
     if (!pResult || !ppChannel) return E_POINTER;
-    *ppChannel = nullptr;
-    auto* channel = new (std::nothrow) ExampleChannel;
-    if (!channel) return E_OUTOFMEMORY;
-    const HRESULT hr = channel->QueryInterface(riid, ppChannel);
-    channel->Release();
+    const HRESULT hr = rob::com::CreateInstance<ExampleChannel>(nullptr, riid, ppChannel);
     pResult->hr = S_OK;
     return hr;
   }
 };
 
-class ExampleClassObject final : public Counted<IClassFactory> {
- public:
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* factory = new (std::nothrow) ExampleChannelFactory;
-    if (!factory) return E_OUTOFMEMORY;
-    const HRESULT hr = factory->QueryInterface(riid, ppv);
-    factory->Release();
-    return hr;
-  }
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-};
+// The channel's class object: the template's class object over the factory.
+using ExampleClassObject = rob::com::ClassFactory<ExampleChannelFactory>;
 
 }  // namespace
 
 HRESULT RegisterExampleChannel(DWORD* cookie) {
-  auto classObject = rob::ComPtr<IClassFactory>::Attach(new (std::nothrow) ExampleClassObject);
-  if (!classObject) return E_OUTOFMEMORY;
+  // Make gives the class object with one reference, here the example's own.
+  IClassFactory* made = nullptr;
+  if (HRESULT hr = ExampleClassObject::Make(&made); FAILED(hr)) return hr;
+  const auto classObject = rob::ComPtr<IClassFactory>::Attach(made);
   return CoRegisterClassObject(CLSID_RobControllerChannel, classObject.get(), CLSCTX_INPROC_SERVER,
                                REGCLS_MULTIPLEUSE, cookie);
 }

@@ -2,9 +2,11 @@
 
 #include <string>
 
-#include "shell/registrar/RegKeyHandle.h"
+#include "platform/registrar/RegKeyHandle.h"
 
 namespace rob::shell {
+
+using registrar::RegKeyHandle;
 namespace {
 
 std::wstring Braced(REFGUID id) {

@@ -1,6 +1,7 @@
 // The module's load and unload notification (Windows). Its state (class table,
-// type library identity, module lock count) is static data, ready before this
-// runs.
+// type library identity, module lock count, the class-object cache in storage
+// that is never destroyed) is ready before this runs, and no destructor of it
+// runs after: at process exit nothing of ours takes a lock or releases objects.
 #include "rob/platform.h"
 #include "shell/module/PublicClasses.h"
 

@@ -4,12 +4,12 @@
 #include <array>
 
 #include "rob/platform.h"
-#include "shell/com/ClassObjectCache.h"
+#include "rob/com/ClassObjectCache.h"
 
 namespace rob::shell {
 
 inline constexpr std::size_t kPublicClassCount = 6;
-extern const std::array<ClassEntry, kPublicClassCount> kPublicClasses;
+extern const std::array<com::ClassEntry, kPublicClassCount> kPublicClasses;
 
 // DllGetClassObject: E_POINTER for a null out pointer, CLASS_E_CLASSNOTAVAILABLE
 // for a class that is not one of the six; otherwise the cached class object
@@ -17,10 +17,11 @@ extern const std::array<ClassEntry, kPublicClassCount> kPublicClasses;
 HRESULT ModuleGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) noexcept;
 
 // DllCanUnloadNow: S_OK when no object, enumerator, client reference to a class
-// object or server lock holds the module, else S_FALSE.
+// object or server lock holds the module (the cached class objects are released
+// then: the module may go), else S_FALSE.
 HRESULT ModuleCanUnloadNow() noexcept;
 
-// At module unload: the cached class objects are released.
+// At module unload (FreeLibrary): the cached class objects are released.
 void ModuleReleaseClassObjects() noexcept;
 
 }  // namespace rob::shell

@@ -1,6 +1,6 @@
 #pragma once
-// The registration script, embedded by the build from shell/RobKelvo.rgs (Linux;
-// on Windows the script is a resource of the module).
+// The registration script, embedded by the build from shell/RobKelvo.rgs (on
+// Windows empty: there the script is a resource of the module).
 #include <cstddef>
 
 namespace rob::shell {

@@ -5,12 +5,15 @@
 #include <string>
 
 #include "robkelvo/RobKelvo.h"
-#include "shell/module/ModuleFile.h"
+#include "platform/registrar/ModuleFile.h"
 #include "shell/module/TypeLibRegistration.h"
-#include "shell/registrar/RegKeyHandle.h"
-#include "shell/registrar/RegScriptApply.h"
+#include "platform/registrar/RegKeyHandle.h"
+#include "platform/registrar/RegScriptApply.h"
 
 namespace rob::shell {
+
+using namespace registrar;
+
 namespace {
 
 // Locale 0x409, the library's own; the platform kind of a 64-bit module is win64.

@@ -5,10 +5,13 @@
 
 #include "rob/owners.h"
 #include "rob/platform.h"
-#include "shell/module/ModuleFile.h"
+#include "platform/registrar/ModuleFile.h"
 #include "shell/module/TypeLibRegistration.h"
 
 namespace rob::shell {
+
+using registrar::FolderOf;
+
 namespace {
 
 // The platform's calls take writable strings that they do not write to.

@@ -1,5 +1,6 @@
 // How programs reach the virtual controller: its class object registered in the
-// process, and the module with its own registration and entry points.
+// process under the channel's identity, and the module with its own class
+// identity, registration and entry points, which never claim the channel's.
 #include <gtest/gtest.h>
 
 #include "ChannelTestSupport.h"
@@ -28,11 +29,11 @@ class Apartment {
 };
 
 // Opens a channel through whatever the platform's component model finds for
-// the channel's class.
-HRESULT ConnectThroughComponentModel(const std::wstring& name, ComPtr<IRobControllerChannel>& channel) {
+// the class (by default the controller channel's, as the component does at Init).
+HRESULT ConnectThroughComponentModel(const std::wstring& name, ComPtr<IRobControllerChannel>& channel,
+                                     REFCLSID clsid = CLSID_RobControllerChannel) {
   ComPtr<IRobChannelFactory> factory;
-  HRESULT hr = CoCreateInstance(CLSID_RobControllerChannel, nullptr, CLSCTX_ALL, rob::IidOf<IRobChannelFactory>(),
-                                factory.out_void());
+  HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, rob::IidOf<IRobChannelFactory>(), factory.out_void());
   if (FAILED(hr)) return hr;
   RobOutParams record{};
   Bstr url(UrlOf(name).c_str());
@@ -126,10 +127,14 @@ std::wstring ReadClassesRootText(const std::wstring& key, const wchar_t* value) 
   return buffer;
 }
 
-std::wstring ClassKey() {
+std::wstring ClassKey(REFCLSID clsid = CLSID_RobVirtualController) {
   wchar_t text[40] = {};
-  StringFromGUID2(CLSID_RobControllerChannel, text, 40);
+  StringFromGUID2(clsid, text, 40);
   return std::wstring(L"CLSID\\") + text;
+}
+
+TEST(VirtualControllerIdentity, IsItsOwn) {
+  EXPECT_FALSE(IsEqualCLSID(CLSID_RobVirtualController, CLSID_RobControllerChannel));
 }
 
 TEST_F(ChannelModule, RegistersItselfAndServesThroughTheRegistry) {
@@ -140,12 +145,18 @@ TEST_F(ChannelModule, RegistersItselfAndServesThroughTheRegistry) {
   EXPECT_EQ(ReadClassesRootText(ClassKey() + L"\\ProgID", nullptr), kProgId);
   CLSID byProgId{};
   ASSERT_EQ(CLSIDFromProgID(kProgId, &byProgId), S_OK);
-  EXPECT_TRUE(IsEqualCLSID(byProgId, CLSID_RobControllerChannel));
+  EXPECT_TRUE(IsEqualCLSID(byProgId, CLSID_RobVirtualController));
+  // Registering the simulator does not make it the channel of the machine.
+  EXPECT_EQ(ReadClassesRootText(ClassKey(CLSID_RobControllerChannel) + L"\\InprocServer32", nullptr), L"<missing>");
+  {
+    ComPtr<IRobControllerChannel> channel;
+    EXPECT_EQ(ConnectThroughComponentModel(UniqueControllerName(), channel), REGDB_E_CLASSNOTREG);
+  }
 
   {
     const std::wstring name = UniqueControllerName();
     ComPtr<IRobControllerChannel> channel;
-    ASSERT_EQ(ConnectThroughComponentModel(name, channel), S_OK);
+    ASSERT_EQ(ConnectThroughComponentModel(name, channel, CLSID_RobVirtualController), S_OK);
     EXPECT_EQ(Get(channel.get(), name, L"PgmMem").text, L"-tot_mem 33554432 -used_mem 4718592");
     EXPECT_EQ(entries.canUnloadNow(), S_FALSE);  // a channel of the module is alive
   }
@@ -159,13 +170,14 @@ TEST_F(ChannelModule, RegistersItselfAndServesThroughTheRegistry) {
 
 TEST_F(ChannelModule, ClassObjectOnlyForItsClass) {
   ComPtr<IClassFactory> classObject;
-  EXPECT_EQ(entries.getClassObject(CLSID_RobControllerChannel, rob::IidOf<IClassFactory>(), classObject.out_void()),
+  EXPECT_EQ(entries.getClassObject(CLSID_RobVirtualController, rob::IidOf<IClassFactory>(), classObject.out_void()),
             S_OK);
   ASSERT_TRUE(classObject);
-  ComPtr<IClassFactory> other;
-  EXPECT_EQ(entries.getClassObject(rob::IidOf<IClassFactory>(), rob::IidOf<IClassFactory>(), other.out_void()),
-            CLASS_E_CLASSNOTAVAILABLE);
-  EXPECT_FALSE(other);
+  for (const CLSID& clsid : {CLSID_RobControllerChannel, rob::IidOf<IClassFactory>()}) {
+    ComPtr<IClassFactory> other;
+    EXPECT_EQ(entries.getClassObject(clsid, rob::IidOf<IClassFactory>(), other.out_void()), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_FALSE(other);
+  }
 
   ComPtr<IUnknown> aggregated;
   EXPECT_EQ(classObject->CreateInstance(classObject.get(), rob::IidOf<IUnknown>(), aggregated.out_void()),
@@ -174,9 +186,29 @@ TEST_F(ChannelModule, ClassObjectOnlyForItsClass) {
   EXPECT_EQ(classObject->CreateInstance(nullptr, rob::IidOf<IRobControllerChannel>(), wrongInterface.out_void()),
             E_NOINTERFACE);
 
-  EXPECT_EQ(classObject->LockServer(TRUE), S_OK);
+  // A client's reference to the class object holds the module, as a server lock does.
   EXPECT_EQ(entries.canUnloadNow(), S_FALSE);
+  EXPECT_EQ(classObject->LockServer(TRUE), S_OK);
   EXPECT_EQ(classObject->LockServer(FALSE), S_OK);
+  classObject.Reset();
+  EXPECT_EQ(entries.canUnloadNow(), S_OK);
+}
+
+// An unbalanced LockServer(FALSE) takes nothing away: the count never goes
+// below zero, so a later server lock still holds the module.
+TEST_F(ChannelModule, UnbalancedLockServerChangesNothing) {
+  ComPtr<IClassFactory> classObject;
+  ASSERT_EQ(entries.getClassObject(CLSID_RobVirtualController, rob::IidOf<IClassFactory>(), classObject.out_void()),
+            S_OK);
+  EXPECT_EQ(classObject->LockServer(FALSE), S_OK);
+  EXPECT_EQ(classObject->LockServer(FALSE), S_OK);
+  EXPECT_EQ(classObject->LockServer(TRUE), S_OK);
+  classObject.Reset();
+  EXPECT_EQ(entries.canUnloadNow(), S_FALSE);  // the server lock alone
+  ASSERT_EQ(entries.getClassObject(CLSID_RobVirtualController, rob::IidOf<IClassFactory>(), classObject.out_void()),
+            S_OK);
+  EXPECT_EQ(classObject->LockServer(FALSE), S_OK);
+  classObject.Reset();
   EXPECT_EQ(entries.canUnloadNow(), S_OK);
 }
 

@@ -1,6 +1,7 @@
 #include "ChannelTestSupport.h"
 
 #include "channel/ChannelFactory.h"
+#include "channel/VirtualControllerModule.h"
 
 namespace rob::vc::testing {
 
@@ -38,8 +39,12 @@ std::wstring UniqueControllerName() {
 
 ComPtr<IRobChannelFactory> MakeFactory() {
   ComPtr<IRobChannelFactory> factory;
-  const HRESULT hr =
-      ChannelClassObject()->CreateInstance(nullptr, rob::IidOf<IRobChannelFactory>(), factory.out_void());
+  ComPtr<IClassFactory> classObject;
+  HRESULT hr = GetVirtualControllerClassObject(CLSID_RobVirtualController, rob::IidOf<IClassFactory>(),
+                                               classObject.out_void());
+  EXPECT_EQ(hr, S_OK);
+  if (FAILED(hr)) return factory;
+  hr = classObject->CreateInstance(nullptr, rob::IidOf<IRobChannelFactory>(), factory.out_void());
   EXPECT_EQ(hr, S_OK);
   return factory;
 }

@@ -41,7 +41,7 @@ TEST(CategoryRegistration, ListedCategoriesComeAndGo) {
 }
 
 TEST(CategoryRegistration, PublicClassesDeclareNone) {
-  for (const ClassEntry& entry : kPublicClasses) EXPECT_TRUE(entry.categories.empty());
+  for (const com::ClassEntry& entry : kPublicClasses) EXPECT_TRUE(entry.categories.empty());
 }
 
 }  // namespace

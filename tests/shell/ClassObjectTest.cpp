@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <type_traits>
 #include <thread>
 #include <vector>
 
 #include "rob/ModuleLock.h"
+#include "rob/NeverDestroyed.h"
 #include "rob/owners.h"
-#include "shell/com/ClassFactory.h"
-#include "shell/com/ClassObjectCache.h"
+#include "rob/com/ClassFactory.h"
+#include "rob/com/ClassObjectCache.h"
 #include "tests/shell/TestClasses.h"
 
 namespace rob::shell::testing {
@@ -30,11 +32,25 @@ HRESULT FailingMake(IClassFactory** out) noexcept {
   return E_OUTOFMEMORY;
 }
 
+// A class object that counts its destruction.
+std::atomic<int> destroyedClassObjects{0};
+class CountingClassFactory : public ClassFactory<TestObject> {
+ protected:
+  ~CountingClassFactory() { ++destroyedClassObjects; }
+};
+HRESULT CountingMake(IClassFactory** out) noexcept {
+  ++madeClassObjects;
+  *out = new (std::nothrow) CachedObject<CountingClassFactory>;
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
 constexpr CLSID kBrokenClass = rob::MakeGuid("5e0b7d2c-91aa-4c49-8d0b-1c2f3e4d5a6b");
-const std::array<ClassEntry, 3> kTestClasses{{
+constexpr CLSID kCountingClass = rob::MakeGuid("9d1c6e02-3f5b-4b8e-a7c4-2e6f0d9b1a37");
+const std::array<ClassEntry, 4> kTestClasses{{
     {&kTestClass, &CountedMake<TestObject>},
     {&kNewerTestClass, &CountedMake<TestObjectNewer>},
     {&kBrokenClass, &FailingMake},
+    {&kCountingClass, &CountingMake},
 }};
 
 class ClassObjectTest : public ::testing::Test {
@@ -42,6 +58,7 @@ class ClassObjectTest : public ::testing::Test {
   void SetUp() override {
     TestObjectControl::Reset();
     madeClassObjects = 0;
+    destroyedClassObjects = 0;
     ASSERT_EQ(module::LockCount(), 0);
   }
   void TearDown() override {
@@ -55,7 +72,7 @@ class ClassObjectTest : public ::testing::Test {
     return factory;
   }
 
-  ClassObjectCache<3> cache{std::span<const ClassEntry, 3>(kTestClasses)};
+  ClassObjectCache<4> cache{std::span<const ClassEntry, 4>(kTestClasses)};
 };
 
 TEST_F(ClassObjectTest, SameClassObjectEveryTime) {
@@ -124,6 +141,44 @@ TEST_F(ClassObjectTest, LockServerCountsAndIgnoresUnmatchedUnlocks) {
   object.Reset();
   factory.Reset();
   EXPECT_EQ(module::LockCount(), 0);
+}
+
+// DllCanUnloadNow: while anything holds the module the cache keeps its class
+// objects; once nothing does, it releases them (the module may go) and a later
+// request makes a new one.
+TEST_F(ClassObjectTest, CanUnloadNowReleasesTheCachedClassObjectsOnlyWhenUnused) {
+  const auto unused = []() noexcept { return module::LockCount() == 0; };
+  ComPtr<IClassFactory> factory = Get(kCountingClass);
+  EXPECT_EQ(cache.CanUnloadNow(unused), S_FALSE);
+  EXPECT_EQ(destroyedClassObjects.load(), 0);
+  factory.Reset();
+  EXPECT_EQ(destroyedClassObjects.load(), 0) << "the cache still holds it";
+  EXPECT_EQ(cache.CanUnloadNow(unused), S_OK);
+  EXPECT_EQ(destroyedClassObjects.load(), 1);
+  EXPECT_EQ(cache.CanUnloadNow(unused), S_OK);  // nothing left to release
+  factory = Get(kCountingClass);
+  EXPECT_EQ(madeClassObjects.load(), 2);
+  factory.Reset();
+  cache.ReleaseAll();
+  EXPECT_EQ(destroyedClassObjects.load(), 2);
+}
+
+// What a module keeps for its life sits in storage whose destructor is trivial:
+// the C runtime's shutdown runs nothing of it at process exit (no lock taken, no
+// object released).
+struct DestructionProbe {
+  static inline int destroyed = 0;
+  ~DestructionProbe() { ++destroyed; }
+};
+static_assert(std::is_trivially_destructible_v<NeverDestroyed<ClassObjectCache<4>>>);
+static_assert(!std::is_trivially_destructible_v<ClassObjectCache<4>>);
+
+TEST(NeverDestroyedStorage, RunsNoDestructor) {
+  DestructionProbe::destroyed = 0;
+  { NeverDestroyed<DestructionProbe> probe; }
+  EXPECT_EQ(DestructionProbe::destroyed, 0);
+  { DestructionProbe plain; }
+  EXPECT_EQ(DestructionProbe::destroyed, 1);
 }
 
 TEST_F(ClassObjectTest, CreateInstanceMakesObjectsOfItsClass) {

@@ -7,7 +7,7 @@
 
 #include "rob/ModuleLock.h"
 #include "rob/owners.h"
-#include "shell/com/CreateInstance.h"
+#include "rob/com/CreateInstance.h"
 #include "tests/shell/TestClasses.h"
 
 namespace rob::shell::testing {

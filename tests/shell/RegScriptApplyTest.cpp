@@ -2,11 +2,13 @@
 // classes root.
 #include <gtest/gtest.h>
 
-#include "shell/registrar/RegScriptApply.h"
+#include "platform/registrar/RegScriptApply.h"
 #include "tests/shell/RegistryProbe.h"
 
 namespace rob::shell::testing {
 namespace {
+
+using namespace rob::registrar;
 
 constexpr const wchar_t* kScript = LR"(
 HKCR

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "shell/registrar/Placeholders.h"
-#include "shell/registrar/RegScript.h"
+#include "platform/registrar/Placeholders.h"
+#include "platform/registrar/RegScript.h"
 
-namespace rob::shell::testing {
+namespace rob::registrar::testing {
 namespace {
 
 // A compact picture of a parsed tree: root{name[!force|#noremove]='default'(val=text,...){subkeys}}
@@ -114,6 +114,46 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"quote as a root", L"'HKCR' { }", 0}),
     [](const ::testing::TestParamInfo<BadScript>& info) { return "case" + std::to_string(info.index); });
 
+// levels keys, each inside the one before: HKCR { K { K { ... } } }
+std::wstring NestedKeys(std::size_t levels) {
+  std::wstring text = L"HKCR { ";
+  for (std::size_t i = 0; i < levels; ++i) text += L"K { ";
+  for (std::size_t i = 0; i < levels; ++i) text += L"} ";
+  return text + L"}";
+}
+
+struct NestingCase {
+  std::size_t levels;
+  bool parses;
+};
+
+class NestingTest : public ::testing::TestWithParam<NestingCase> {};
+
+// The parser descends once per level: a script nested deeper than the limit is
+// refused at the first key too deep, with a message that says so, and does not
+// exhaust the stack (20,000 levels would).
+TEST_P(NestingTest, KeysNestUpToTheLimit) {
+  const NestingCase& c = GetParam();
+  const RegScriptParseResult result = ParseRegScript(NestedKeys(c.levels));
+  if (c.parses) {
+    ASSERT_TRUE(result.script) << std::string(result.error.what.begin(), result.error.what.end());
+    const RegKey* key = &result.script->roots.at(0).keys.at(0);
+    std::size_t depth = 1;
+    while (!key->subkeys.empty()) key = &key->subkeys[0], ++depth;
+    EXPECT_EQ(depth, c.levels);
+    return;
+  }
+  EXPECT_FALSE(result.script);
+  EXPECT_EQ(result.error.what, L"keys nested deeper than 64 levels");
+  // At the name of the first key below the deepest allowed level.
+  EXPECT_EQ(result.error.offset, std::wstring(L"HKCR { ").size() + kMaxKeyDepth * std::wstring(L"K { ").size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, NestingTest,
+                         ::testing::Values(NestingCase{1, true}, NestingCase{kMaxKeyDepth, true},
+                                           NestingCase{kMaxKeyDepth + 1, false}, NestingCase{20000, false}),
+                         [](const auto& info) { return "levels" + std::to_string(info.param.levels); });
+
 TEST(ScriptText, WidensSevenBitTextAndRefusesTheRest) {
   EXPECT_EQ(WidenScriptText("HKCR { }"), std::wstring(L"HKCR { }"));
   EXPECT_EQ(WidenScriptText(std::string_view("a\0b", 3)), std::wstring(L"a\0b", 3));
@@ -151,4 +191,4 @@ INSTANTIATE_TEST_SUITE_P(Texts, PlaceholderTest,
                                            PlaceholderCase{L"50% off", nullptr}));
 
 }  // namespace
-}  // namespace rob::shell::testing
+}  // namespace rob::registrar::testing

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "rob/platform.h"
-#include "shell/registrar/RegKeyHandle.h"
+#include "platform/registrar/RegKeyHandle.h"
 
 namespace rob::shell::testing {
+
+using registrar::RegKeyHandle;
 
 inline bool KeyExists(HKEY root, const std::wstring& path) {
   RegKeyHandle key;

@@ -9,7 +9,7 @@
 
 #include "rob/guid.h"
 #include "rob/platform.h"
-#include "shell/com/InterfaceMap.h"
+#include "rob/com/InterfaceMap.h"
 
 struct ITestAlpha : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Alpha(LONG* value) = 0;
@@ -30,6 +30,9 @@ ROB_DECLARE_IID(ITestBeta, "b72f8d75-7f9a-4efa-a3aa-5428a38fbced");
 ROB_DECLARE_IID(ITestHidden, "c97908ed-986b-4e46-be31-beccf07044c4");
 
 namespace rob::shell::testing {
+
+// The object template under test.
+using namespace rob::com;
 
 struct TestObjectControl {
   static inline std::atomic<int> constructed{0};

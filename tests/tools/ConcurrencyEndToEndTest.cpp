@@ -28,7 +28,7 @@ constexpr int kSubscribers = 2;
 
 // An event sink that takes its time in OnEvent, so that an Unsubscribe from
 // another thread finds a delivery in progress, and counts what comes late.
-class SlowSink final : public SinkObject<SlowSink, IRobEventSink> {
+class SlowSink : public SinkObject<SlowSink, IRobEventSink> {
  public:
   HRESULT STDMETHODCALLTYPE OnEvent(RobEventData* pEvent) override {
     inside_.store(true);
@@ -45,9 +45,10 @@ class SlowSink final : public SinkObject<SlowSink, IRobEventSink> {
   int Late() const { return late_.load(); }
   bool Inside() const { return inside_.load(); }
 
- private:
-  friend class SinkObject<SlowSink, IRobEventSink>;
+ protected:
   SlowSink() = default;
+
+ private:
   std::atomic<bool> closed_{false};
   std::atomic<bool> inside_{false};
   std::atomic<int> received_{0};

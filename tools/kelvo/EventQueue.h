@@ -27,7 +27,7 @@ struct ReceivedEvent {
   void DataInto(rob::Variant& data) const;
 };
 
-class EventQueue final : public SinkObject<EventQueue, IRobEventSink> {
+class EventQueue : public SinkObject<EventQueue, IRobEventSink> {
  public:
   HRESULT STDMETHODCALLTYPE OnEvent(RobEventData* pEvent) override;
 
@@ -40,10 +40,12 @@ class EventQueue final : public SinkObject<EventQueue, IRobEventSink> {
   void Close();
   std::size_t LateEvents() const;
 
- private:
-  friend class SinkObject<EventQueue, IRobEventSink>;
+ protected:
+  // Made with Make (the object template's root derives from the sink).
   EventQueue() = default;
-  ~EventQueue() override = default;
+  ~EventQueue() = default;
+
+ private:
 
   mutable std::mutex mutex_;
   std::condition_variable arrived_;

@@ -11,7 +11,7 @@
 
 namespace rob::kelvo {
 
-class ResultWaiter final : public SinkObject<ResultWaiter, IRobResultSink> {
+class ResultWaiter : public SinkObject<ResultWaiter, IRobResultSink> {
  public:
   HRESULT STDMETHODCALLTYPE OnResult(RobOutParams* pResult) override;
 
@@ -22,10 +22,12 @@ class ResultWaiter final : public SinkObject<ResultWaiter, IRobResultSink> {
   // result's hr, and its data moved into *data (which must be empty).
   bool Wait(std::chrono::milliseconds timeout, HRESULT* hr, VARIANT* data);
 
- private:
-  friend class SinkObject<ResultWaiter, IRobResultSink>;
+ protected:
+  // Made with Make (the object template's root derives from the sink).
   ResultWaiter() = default;
-  ~ResultWaiter() override = default;
+  ~ResultWaiter() = default;
+
+ private:
 
   std::mutex mutex_;
   std::condition_variable arrived_;

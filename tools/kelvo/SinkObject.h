@@ -1,10 +1,15 @@
 #pragma once
-// The reference count and QueryInterface of the client's sink objects: each
-// answers IUnknown and its one sink interface. The channel calls sinks on its
-// own threads, so the count is atomic.
-#include <atomic>
+// The client's sink objects on the object template (rob/com): each answers
+// IUnknown and its one sink interface. The channel calls sinks on its own
+// threads; the template's count is atomic.
+//
+//   class MySink : public SinkObject<MySink, IRobEventSink> { ... protected: MySink(); };
+//   rob::ComPtr<MySink> sink = MySink::Make();
+#include <new>
+#include <utility>
 
-#include "rob/guid.h"
+#include "rob/com/CreateInstance.h"
+#include "rob/com/InterfaceMap.h"
 #include "rob/owners.h"
 #include "rob/platform.h"
 
@@ -13,34 +18,20 @@ namespace rob::kelvo {
 template <class Derived, class Itf>
 class SinkObject : public Itf {
  public:
+  using Interfaces = rob::com::InterfaceList<rob::com::Answer<Itf>>;
+
+  // A new sink with one reference, the caller's. A sink that cannot be made is
+  // the end of the client, as any allocation that fails.
   template <class... Args>
   static rob::ComPtr<Derived> Make(Args&&... args) {
-    return rob::ComPtr<Derived>::Attach(new Derived(static_cast<Args&&>(args)...));
-  }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, rob::IidOf<IUnknown>()) || IsEqualIID(iid, rob::IidOf<Itf>())) {
-      *out = static_cast<Itf*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return references_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete static_cast<Derived*>(this);
-    return left;
+    rob::ComPtr<Derived> sink;
+    if (FAILED(rob::com::MakeObject(sink, std::forward<Args>(args)...))) throw std::bad_alloc();
+    return sink;
   }
 
  protected:
   SinkObject() = default;
-  virtual ~SinkObject() = default;
-
- private:
-  std::atomic<ULONG> references_{1};
+  ~SinkObject() = default;
 };
 
 }  // namespace rob::kelvo

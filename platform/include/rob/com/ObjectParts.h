@@ -1,48 +1,40 @@
 #pragma once
-// Pieces that both object roots share: the module lock an object holds from the
-// end of its construction until after its destructor, and the object's own lock
-// that final construction creates.
+// Pieces that both object roots share: the object's own lock that final
+// construction creates, and the class's own final construction step.
+#include <concepts>
 #include <memory>
 #include <new>
-#include <type_traits>
 
-#include "rob/ModuleLock.h"
 #include "rob/owners.h"
 #include "rob/platform.h"
 
-namespace rob::shell {
+namespace rob::com {
 
-// A first base of a root, so that it is destroyed last: the module lock goes
-// back only after the whole object, the helper object's destructor included,
-// is gone.
-class ModuleLockSlot {
- protected:
-  ModuleLockSlot() = default;
-  ~ModuleLockSlot() {
-    if (held_) module::Unlock();
-  }
-  void TakeModuleLock() noexcept {
-    module::Lock();
-    held_ = true;
-  }
-
- private:
-  bool held_ = false;
+// The lock type of a class: its own (the enumerators name theirs) or CritSec.
+template <class T>
+struct ObjectLockType {
+  using type = CritSec;
+};
+template <class T>
+  requires requires { typename T::CriticalSection; }
+struct ObjectLockType<T> {
+  using type = typename T::CriticalSection;
 };
 
 // The object root's own critical section. No operation of the component enters
 // it; it exists from final construction on, as every object of the component
 // model has one.
+template <class Lock = CritSec>
 class ObjectLock {
  public:
   HRESULT Create() noexcept {
-    lock_.reset(new (std::nothrow) CritSec);
+    lock_.reset(new (std::nothrow) Lock);
     return lock_ ? S_OK : E_OUTOFMEMORY;
   }
   bool Created() const noexcept { return lock_ != nullptr; }
 
  private:
-  std::unique_ptr<CritSec> lock_;
+  std::unique_ptr<Lock> lock_;
 };
 
 // A class may add a final construction step of its own (test classes do).
@@ -57,4 +49,4 @@ HRESULT RunFinalConstruct(T& object) noexcept {
   return S_OK;
 }
 
-}  // namespace rob::shell
+}  // namespace rob::com

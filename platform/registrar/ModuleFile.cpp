@@ -1,10 +1,10 @@
-#include "shell/module/ModuleFile.h"
+#include "platform/registrar/ModuleFile.h"
 
-namespace rob::shell {
+namespace rob::registrar {
 
 std::wstring FolderOf(const std::wstring& path) {
   const std::size_t last = path.find_last_of(L"\\/");
   return last == std::wstring::npos ? std::wstring() : path.substr(0, last);
 }
 
-}  // namespace rob::shell
+}  // namespace rob::registrar

@@ -8,7 +8,7 @@
 #include "rob/ModuleLock.h"
 #include "rob/platform.h"
 
-namespace rob::shell {
+namespace rob::com {
 
 inline std::atomic<LONG>& ServerLockCount() noexcept {
   static std::atomic<LONG> count{0};
@@ -31,4 +31,4 @@ inline void UnlockServer() noexcept {
   }
 }
 
-}  // namespace rob::shell
+}  // namespace rob::com

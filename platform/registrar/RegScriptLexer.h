@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace rob::shell {
+namespace rob::registrar {
 
 enum class RegTokenKind { Word, Quoted, Equals, Open, Close, End, Bad };
 
@@ -34,4 +34,4 @@ class RegScriptLexer {
 // and root names are.
 bool SameWord(std::wstring_view a, std::wstring_view b);
 
-}  // namespace rob::shell
+}  // namespace rob::registrar

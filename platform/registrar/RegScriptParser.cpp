@@ -1,11 +1,13 @@
 // Recursive descent over the tokens of a registration script (grammar in
-// RegScript.h). The first error ends the parse.
+// RegScript.h). The first error ends the parse. Keys nest at most kMaxKeyDepth
+// deep: the descent uses the stack for every level, and a script, like any
+// outside input, must not be able to exhaust it.
 #include <array>
 
-#include "shell/registrar/RegScript.h"
-#include "shell/registrar/RegScriptLexer.h"
+#include "platform/registrar/RegScript.h"
+#include "platform/registrar/RegScriptLexer.h"
 
-namespace rob::shell {
+namespace rob::registrar {
 namespace {
 
 struct RootName {
@@ -25,6 +27,8 @@ constexpr std::wstring_view kForceRemove = L"ForceRemove";
 constexpr std::wstring_view kNoRemove = L"NoRemove";
 constexpr std::wstring_view kNamedValue = L"val";
 constexpr std::wstring_view kStringType = L"s";
+constexpr const wchar_t* kTooDeep = L"keys nested deeper than 64 levels";
+static_assert(kMaxKeyDepth == 64, "the message names the limit");
 
 class Parser {
  public:
@@ -76,7 +80,7 @@ class Parser {
     if (!Expect(RegTokenKind::Open, L"expected '{' after the registry root")) return false;
     while (ok_ && token_.kind != RegTokenKind::Close) {
       RegKey key;
-      if (!ParseKey(key)) return false;
+      if (!ParseKey(key, 1)) return false;
       block.keys.push_back(std::move(key));
     }
     return Expect(RegTokenKind::Close, L"expected '}'");
@@ -101,7 +105,9 @@ class Parser {
     return ok_;
   }
 
-  bool ParseKey(RegKey& key) {
+  // depth: the key's level below its root, 1 for the root's own keys.
+  bool ParseKey(RegKey& key, std::size_t depth) {
+    if (depth > kMaxKeyDepth) return Fail(kTooDeep);
     if (IsWord(kForceRemove)) {
       key.disposition = KeyDisposition::ForceRemove;
       Advance();
@@ -127,7 +133,7 @@ class Parser {
         continue;
       }
       RegKey sub;
-      if (!ParseKey(sub)) return false;
+      if (!ParseKey(sub, depth + 1)) return false;
       key.subkeys.push_back(std::move(sub));
     }
     return Expect(RegTokenKind::Close, L"expected '}'");
@@ -154,4 +160,4 @@ std::optional<std::wstring> WidenScriptText(std::string_view bytes) {
   return wide;
 }
 
-}  // namespace rob::shell
+}  // namespace rob::registrar

@@ -1,16 +1,15 @@
 // The module on Linux: its path from the dynamic loader, the script from the text
-// that the build embedded (RegistrationScriptData.cpp, generated from RobKelvo.rgs).
+// that the build embedded in the module.
 #include <dlfcn.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 
-#include "shell/module/ModuleFile.h"
-#include "shell/module/RegistrationScriptData.h"
-#include "shell/registrar/RegScript.h"
+#include "platform/registrar/ModuleFile.h"
+#include "platform/registrar/RegScript.h"
 
-namespace rob::shell {
+namespace rob::registrar {
 namespace {
 
 // UTF-8 to the platform's 32-bit wide characters; empty on a malformed sequence.
@@ -53,8 +52,9 @@ std::wstring ModulePath() {
   return WidenPath(absolute.get());
 }
 
-std::optional<std::wstring> RegistrationScriptText() {
-  return WidenScriptText(std::string_view(kRegistrationScriptData, kRegistrationScriptSize));
+std::optional<std::wstring> RegistrationScriptText(std::string_view embedded) {
+  if (embedded.empty()) return std::nullopt;
+  return WidenScriptText(embedded);
 }
 
-}  // namespace rob::shell
+}  // namespace rob::registrar

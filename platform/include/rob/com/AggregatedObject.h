@@ -5,13 +5,14 @@
 // controlling unknown, whose own reference count governs the object's life and
 // whose QueryInterface answers IUnknown with itself and everything else from the
 // class's table.
-#include "enum/RobThreadModel.h"
+#include "rob/ModuleLock.h"
 #include "rob/guid.h"
 #include "rob/platform.h"
-#include "shell/com/InterfaceMap.h"
-#include "shell/com/ObjectParts.h"
+#include "rob/com/InterfaceMap.h"
+#include "rob/com/ObjectParts.h"
+#include "rob/com/RefCount.h"
 
-namespace rob::shell {
+namespace rob::com {
 
 template <class T>
 class ContainedObject final : public T {
@@ -37,9 +38,9 @@ class ContainedObject final : public T {
 };
 
 template <class T>
-class AggregatedObject final : private ModuleLockSlot, public IUnknown {
+class AggregatedObject final : private module::ModuleLockHolder, public IUnknown {
  public:
-  explicit AggregatedObject(IUnknown* outer) : contained_(outer) { TakeModuleLock(); }
+  explicit AggregatedObject(IUnknown* outer) : contained_(outer) {}
   AggregatedObject(const AggregatedObject&) = delete;
   AggregatedObject& operator=(const AggregatedObject&) = delete;
 
@@ -58,10 +59,10 @@ class AggregatedObject final : private ModuleLockSlot, public IUnknown {
     return S_OK;
   }
 
-  ULONG STDMETHODCALLTYPE AddRef() override { return RobMultiThreadModel::Increment(refs_); }
+  ULONG STDMETHODCALLTYPE AddRef() override { return refs_.Increment(); }
 
   ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = RobMultiThreadModel::Decrement(refs_);
+    const ULONG left = refs_.Decrement();
     if (left == 0) delete this;
     return left;
   }
@@ -72,9 +73,9 @@ class AggregatedObject final : private ModuleLockSlot, public IUnknown {
  private:
   ~AggregatedObject() = default;
 
-  RobMultiThreadModel::RefCount refs_{0};
-  ObjectLock lock_;
+  RefCount refs_;
+  ObjectLock<typename ObjectLockType<T>::type> lock_;
   ContainedObject<T> contained_;
 };
 
-}  // namespace rob::shell
+}  // namespace rob::com

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "rob/platform.h"
-#include "shell/module/ModuleFile.h"
-#include "shell/registrar/RegScript.h"
+#include "platform/registrar/ModuleFile.h"
+#include "platform/registrar/RegScript.h"
 
-namespace rob::shell {
+namespace rob::registrar {
 namespace {
 
 constexpr WORD kRegistrationScriptResource = 101;
@@ -36,7 +36,7 @@ std::wstring ModulePath() {
   }
 }
 
-std::optional<std::wstring> RegistrationScriptText() {
+std::optional<std::wstring> RegistrationScriptText(std::string_view) {
   HMODULE module = ThisModule();
   HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(kRegistrationScriptResource), kRegistrationScriptType);
   if (!resource) return std::nullopt;
@@ -46,4 +46,4 @@ std::optional<std::wstring> RegistrationScriptText() {
   return WidenScriptText(std::string_view(static_cast<const char*>(bytes), SizeofResource(module, resource)));
 }
 
-}  // namespace rob::shell
+}  // namespace rob::registrar

@@ -1,7 +1,12 @@
 #pragma once
-// The module's class objects: one per class of its class table, made on the first
-// request under one module-wide lock and kept for the life of the module, so that
-// every request (from any thread) gets the same class object.
+// A module's class objects: one per class of its class table, made on the first
+// request under one module-wide lock and kept until the module may be unloaded,
+// so that every request (from any thread) gets the same class object.
+//
+// The cache has no destructor that releases: a module keeps it in
+// NeverDestroyed storage (rob/NeverDestroyed.h), and only its unload path
+// gives the class objects back: DllCanUnloadNow answering S_OK, and on Windows
+// the notification of FreeLibrary. At process exit nothing of it runs.
 #include <array>
 #include <cstddef>
 #include <span>
@@ -9,7 +14,7 @@
 #include "rob/owners.h"
 #include "rob/platform.h"
 
-namespace rob::shell {
+namespace rob::com {
 
 // What a module knows of one of its classes.
 struct ClassEntry {
@@ -26,7 +31,6 @@ class ClassObjectCache {
   explicit ClassObjectCache(std::span<const ClassEntry, N> classes) noexcept : classes_(classes) {}
   ClassObjectCache(const ClassObjectCache&) = delete;
   ClassObjectCache& operator=(const ClassObjectCache&) = delete;
-  ~ClassObjectCache() { ReleaseAll(); }
 
   // DllGetClassObject: the class object of clsid, asked for riid.
   HRESULT Get(REFCLSID clsid, REFIID riid, void** ppv) noexcept {
@@ -46,19 +50,35 @@ class ClassObjectCache {
     return CLASS_E_CLASSNOTAVAILABLE;
   }
 
+  // DllCanUnloadNow: when unused() says that nothing holds the module, the
+  // cache's references go and the module may be unloaded (S_OK); else S_FALSE.
+  // Under the cache's lock, so that no request hands out a class object between
+  // the answer and the release.
+  template <class Unused>
+  HRESULT CanUnloadNow(Unused unused) noexcept {
+    CritSecLock guard(lock_);
+    if (!unused()) return S_FALSE;
+    ReleaseLocked();
+    return S_OK;
+  }
+
   // At module unload: the cache's references go.
   void ReleaseAll() noexcept {
     CritSecLock guard(lock_);
+    ReleaseLocked();
+  }
+
+ private:
+  void ReleaseLocked() noexcept {
     for (IClassFactory*& cached : cached_) {
       if (cached) cached->Release();
       cached = nullptr;
     }
   }
 
- private:
   std::span<const ClassEntry, N> classes_;
   CritSec lock_;
   std::array<IClassFactory*, N> cached_{};
 };
 
-}  // namespace rob::shell
+}  // namespace rob::com

@@ -5,7 +5,7 @@
 
 #include "rob/platform.h"
 
-namespace rob::shell {
+namespace rob::registrar {
 
 class RegKeyHandle {
  public:
@@ -33,4 +33,4 @@ class RegKeyHandle {
   HKEY key_ = nullptr;
 };
 
-}  // namespace rob::shell
+}  // namespace rob::registrar

@@ -1,6 +1,6 @@
-#include "shell/registrar/Placeholders.h"
+#include "platform/registrar/Placeholders.h"
 
-namespace rob::shell {
+namespace rob::registrar {
 
 std::optional<std::wstring> ExpandPlaceholders(std::wstring_view text, const Placeholders& placeholders) {
   std::wstring out;
@@ -30,4 +30,4 @@ std::optional<std::wstring> ExpandPlaceholders(std::wstring_view text, const Pla
   return out;
 }
 
-}  // namespace rob::shell
+}  // namespace rob::registrar

@@ -24,12 +24,13 @@
 // a quote) or quoted like values; a quote inside quotes is written twice.
 // Braces stand alone, separated by white space. Placeholders such as %MODULE%
 // stay in the parsed text; they are expanded when the script is applied.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace rob::shell {
+namespace rob::registrar {
 
 // What removal does with a key, and what registration does before writing it.
 enum class KeyDisposition {
@@ -69,6 +70,10 @@ struct RegScriptError {
   std::wstring what;
 };
 
+// The deepest nesting of keys below a root that a script may have; a deeper
+// key is an error ("keys nested deeper than 64 levels"), not a deeper descent.
+inline constexpr std::size_t kMaxKeyDepth = 64;
+
 // Parses a whole script. Either the script or the first error comes back.
 struct RegScriptParseResult {
   std::optional<RegScript> script;
@@ -80,4 +85,4 @@ RegScriptParseResult ParseRegScript(std::wstring_view text);
 // character. Fails (nullopt) on any byte outside 7-bit ASCII.
 std::optional<std::wstring> WidenScriptText(std::string_view bytes);
 
-}  // namespace rob::shell
+}  // namespace rob::registrar

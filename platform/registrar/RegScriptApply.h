@@ -2,10 +2,10 @@
 // Applies a parsed registration script to the registry, for registering or for
 // removal, through the platform's registry calls.
 #include "rob/platform.h"
-#include "shell/registrar/Placeholders.h"
-#include "shell/registrar/RegScript.h"
+#include "platform/registrar/Placeholders.h"
+#include "platform/registrar/RegScript.h"
 
-namespace rob::shell {
+namespace rob::registrar {
 
 enum class RegApplyMode { Register, Unregister };
 
@@ -32,4 +32,4 @@ HRESULT ApplyRegScript(const RegScript& script, RegApplyMode mode, const Placeho
 HRESULT ApplyRegScriptText(std::wstring_view text, RegApplyMode mode, const Placeholders& placeholders,
                            const RegRootKeys& roots = {});
 
-}  // namespace rob::shell
+}  // namespace rob::registrar

@@ -16,7 +16,7 @@
 #include "rob/guid.h"
 #include "rob/platform.h"
 
-namespace rob::shell {
+namespace rob::com {
 
 template <class T>
 struct InterfaceEntry {
@@ -66,4 +66,17 @@ IUnknown* IdentityOf(T* object, const std::array<InterfaceEntry<T>, N>& table) n
   return table[0].get(object);
 }
 
-}  // namespace rob::shell
+// QueryInterface over the table of T: IUnknown is the identity, every other
+// identity its row; the pointer handed out is counted.
+template <class T>
+HRESULT QueryTable(T* object, REFIID riid, void** ppv) noexcept {
+  if (!ppv) return E_POINTER;
+  constexpr const auto& table = T::Interfaces::template kTable<T>;
+  IUnknown* found = IsEqualIID(riid, IidOf<IUnknown>()) ? IdentityOf(object, table) : FindInterface(object, table, riid);
+  *ppv = found;
+  if (!found) return E_NOINTERFACE;
+  found->AddRef();
+  return S_OK;
+}
+
+}  // namespace rob::com

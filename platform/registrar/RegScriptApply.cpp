@@ -1,10 +1,10 @@
-#include "shell/registrar/RegScriptApply.h"
+#include "platform/registrar/RegScriptApply.h"
 
 #include <string>
 
-#include "shell/registrar/RegKeyHandle.h"
+#include "platform/registrar/RegKeyHandle.h"
 
-namespace rob::shell {
+namespace rob::registrar {
 namespace {
 
 // The registrar's own script is fixed data of the module: a malformed one or an
@@ -117,4 +117,4 @@ HRESULT ApplyRegScriptText(std::wstring_view text, RegApplyMode mode, const Plac
   return ApplyRegScript(*parsed.script, mode, placeholders, roots);
 }
 
-}  // namespace rob::shell
+}  // namespace rob::registrar

@@ -1,6 +1,6 @@
-#include "shell/registrar/RegScriptLexer.h"
+#include "platform/registrar/RegScriptLexer.h"
 
-namespace rob::shell {
+namespace rob::registrar {
 namespace {
 
 bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\f' || c == L'\v'; }
@@ -62,4 +62,4 @@ RegToken RegScriptLexer::ReadWord() {
   return token;
 }
 
-}  // namespace rob::shell
+}  // namespace rob::registrar

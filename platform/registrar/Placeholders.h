@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rob::shell {
+namespace rob::registrar {
 
 struct Placeholder {
   std::wstring name;  // without the percent signs
@@ -19,4 +19,4 @@ using Placeholders = std::vector<Placeholder>;
 // placeholder that is not given, or a percent sign is left open.
 std::optional<std::wstring> ExpandPlaceholders(std::wstring_view text, const Placeholders& placeholders);
 
-}  // namespace rob::shell
+}  // namespace rob::registrar
