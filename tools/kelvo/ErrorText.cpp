@@ -24,18 +24,19 @@ std::size_t LocationAtEnd(std::string_view text) {
   while (open > 0 && IsDigit(text[open - 1])) --open;
   if (open == close || open == 0 || text[open - 1] != '[') return std::string_view::npos;
   const std::string_view before = text.substr(0, open - 1);
-  // An extension: ".cpp" and the like, between the name and the bracket.
-  std::size_t nameEnd = before.size();
-  const std::size_t dot = before.find_last_of('.');
-  if (dot != std::string_view::npos &&
+  // The name ends at the bracket, or before an extension (".cpp" and the like).
+  std::size_t ends[] = {before.size(), std::string_view::npos};
+  if (const std::size_t dot = before.find_last_of('.');
+      dot != std::string_view::npos && dot + 1 < before.size() &&
       std::all_of(before.begin() + static_cast<std::ptrdiff_t>(dot) + 1, before.end(), IsAlnum)) {
-    nameEnd = dot;
+    ends[1] = dot;
   }
-  for (const std::string_view name : kSourceNames) {
-    if (before.substr(0, nameEnd).ends_with(name)) {
-      const std::size_t start = nameEnd - name.size();
-      // The name starts a segment: at the beginning, after "; ", or after a report's ":".
-      if (start == 0 || text[start - 1] == ':' || text.substr(0, start).ends_with(kSegmentEnd)) return start;
+  for (const std::size_t nameEnd : ends) {
+    if (nameEnd == std::string_view::npos) continue;
+    for (const std::string_view name : kSourceNames) {
+      // Anything may stand before the name: a controller's text is followed by
+      // the trace without a separator of its own.
+      if (before.substr(0, nameEnd).ends_with(name)) return nameEnd - name.size();
     }
   }
   return std::string_view::npos;

@@ -125,7 +125,7 @@ void AddHint(ComponentFailure& failure, const Session* session, LONG classVersio
       level = "the simulated controller's software level " + LevelName(session->Controller()->Level());
       remedy += ", or give the simulated controller --level older";
     }
-    failure.hint = "hint: class version " + std::to_string(classVersion) +
+    failure.hint = "class version " + std::to_string(classVersion) +
                    " reads task panel elements without the \"-change\" field, but " + level + " sends it: " + remedy;
   }
 }
@@ -206,13 +206,15 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
     return Leftovers(err, app, given ? given->app : (help->parsed() ? help : nullptr));
   }
   if (help->parsed()) {
+    // The formatter itself: the program's help() would describe the given command, help.
+    const auto formatter = app.get_formatter();
     if (line.helpTopic.empty()) {
-      out << app.help();
+      out << formatter->make_help(&app, "kelvo", CLI::AppFormatMode::Normal);
       return kExitOk;
     }
     const CLI::App* topic = FindCommand(app, line.helpTopic);
-    if (topic == nullptr || topic == help) return UnknownCommand(err, app, line.helpTopic);
-    out << topic->help("kelvo");
+    if (topic == nullptr) return UnknownCommand(err, app, line.helpTopic);
+    out << formatter->make_help(topic, "kelvo " + topic->get_name(), CLI::AppFormatMode::Normal);
     return kExitOk;
   }
 

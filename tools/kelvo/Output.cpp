@@ -77,7 +77,7 @@ void Output::Line(const nlohmann::json& document) { out_ << Marked(document).dum
 
 void Output::Failure(const ComponentFailure& failure) {
   err_ << "kelvo: " << FailureLine(failure) << '\n';
-  if (!failure.hint.empty()) err_ << "kelvo: " << failure.hint << '\n';
+  if (!failure.hint.empty()) err_ << "kelvo: hint: " << failure.hint << '\n';
   if (options_.verbose) {
     const std::string trace = TraceText(SplitErrorText(failure.text).trace);
     if (!trace.empty()) err_ << "kelvo: trace: " << trace << '\n';

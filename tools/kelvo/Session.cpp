@@ -87,7 +87,7 @@ void Session::Open() {
     failure.exitCode = kExitUsage;
   } else if (init == REGDB_E_CLASSNOTREG && !options_.simulate) {
     failure.hint =
-        "hint: no controller channel is registered with the platform, so there is no controller to connect to; "
+        "no controller channel is registered with the platform, so there is no controller to connect to; "
         "give --simulate to use the virtual controller built into this program instead (a simulated cell)";
   }
   throw failure;
