@@ -237,6 +237,8 @@ TEST_F(KelvoCommandTest, SelectChangesTheControllerAndReportsItsRefusals) {
   run = Kelvo({"select", "NOPE", "on", "--json"});
   EXPECT_EQ(1, run.code);
   EXPECT_EQ("kelvo: SetTaskSelectionState failed (0xC0048415): Unknown task NOPE\n", run.err);
+  EXPECT_EQ("kelvo: SetTaskSelectionState failed (0xC0048415): Unknown task NOPE (simulated)\n",
+            Kelvo({"select", "NOPE", "on"}).err);
   const nlohmann::json error = run.Json()["error"];
   EXPECT_EQ("0xC0048415", error["hr"]);
   EXPECT_EQ("Unknown task NOPE", error["message"]);
@@ -249,7 +251,7 @@ TEST_F(KelvoCommandTest, SelectChangesTheControllerAndReportsItsRefusals) {
 
   run = Kelvo({"--async", "select", "T_SAFETY", "on"});
   EXPECT_EQ(1, run.code);
-  EXPECT_TRUE(Contains(run.err, "(0xC0048416): Task T_SAFETY is not available for selection\n")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "(0xC0048416): Task T_SAFETY is not available for selection (simulated)\n")) << run.err;
   EXPECT_FALSE(Contains(run.err, "RobKelvoImpl")) << run.err;
 }
 
@@ -260,7 +262,7 @@ TEST_F(KelvoCommandTest, ClassVersion5AgainstTheNewestLevelFailsWithTheComponent
   EXPECT_EQ(1, run.code);
   EXPECT_TRUE(run.out.empty()) << run.out;
   EXPECT_TRUE(Contains(run.err, "kelvo: GetTaskPanel failed (0x80004005): UnpackTaskPanel - Could not parse out "
-                                "element 1\n"))
+                                "element 1 (simulated)\n"))
       << run.err;
   EXPECT_TRUE(Contains(run.err, "kelvo: hint: class version 5 reads task panel elements without the \"-change\" "
                                 "field, but the simulated controller's software level newest sends it"))
@@ -333,16 +335,15 @@ TEST_F(KelvoCommandTest, WatchEndsAtItsTimeOutAndTellsEventsItCouldNotDecode) {
   EXPECT_EQ("RobKelvoImpl[609]", events[0]["error"]["trace"][0]);
 }
 
-TEST_F(KelvoCommandTest, WatchEndedByCtrlCExitsWith130) {
-  std::thread interrupt([] {
-    std::this_thread::sleep_for(200ms);
-    RequestStop();
-  });
-  const KelvoRun run = Kelvo({"watch", "--cell-changes", "20"});
-  interrupt.join();
+TEST_F(KelvoCommandTest, CtrlCEndsWith130) {
+  // The interrupt handler only raises the flag that the commands poll.
+  RequestStop();
+  const KelvoRun watch = Kelvo({"watch", "--cell-changes", "20"});
+  const KelvoRun tasks = Kelvo({"tasks"});
   ClearStopRequest();
-  EXPECT_EQ(130, run.code) << run.err;
-  EXPECT_TRUE(Contains(run.out, "Unsubscribed after")) << run.out;
+  EXPECT_EQ(130, watch.code) << watch.err;
+  EXPECT_TRUE(Contains(watch.out, "Unsubscribed after")) << watch.out;
+  EXPECT_EQ(130, tasks.code) << tasks.err;
 }
 
 TEST_F(KelvoCommandTest, DemoTakesTheTourAndLeavesThePanelAsItWas) {

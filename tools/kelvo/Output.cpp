@@ -76,7 +76,9 @@ void Output::Document(const nlohmann::json& document) { out_ << Marked(document)
 void Output::Line(const nlohmann::json& document) { out_ << Marked(document).dump() << std::endl; }
 
 void Output::Failure(const ComponentFailure& failure) {
-  err_ << "kelvo: " << FailureLine(failure) << '\n';
+  // Labelled here when the output has not said it yet.
+  const bool label = labelled_ && !label_->Written();
+  err_ << "kelvo: " << FailureLine(failure) << (label ? " (simulated)" : "") << '\n';
   if (!failure.hint.empty()) err_ << "kelvo: hint: " << failure.hint << '\n';
   if (options_.verbose) {
     const std::string trace = TraceText(SplitErrorText(failure.text).trace);

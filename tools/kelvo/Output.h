@@ -4,9 +4,9 @@
 // the output as an "error" document.
 //
 // Against the simulator every output says so, whatever command made it: the
-// first line of the human-readable output carries " (simulated)" once, and
-// every JSON document (and every JSON line of a stream) carries
-// "simulated": true. Commands get this by printing through Out(), Document()
+// first line of the human-readable output carries " (simulated)" once (a
+// failure's line carries it when nothing was printed before it), and every
+// JSON document (and every JSON line of a stream) carries "simulated": true. Commands get this by printing through Out(), Document()
 // and Line().
 #include <memory>
 #include <ostream>
@@ -35,6 +35,8 @@ class FirstLineLabel final : public std::streambuf {
   ~FirstLineLabel() override;
   // Writes the label now if no line has ended yet.
   void Finish();
+  // Whether the label has been written.
+  bool Written() const { return written_; }
 
  protected:
   int_type overflow(int_type c) override;
