@@ -62,10 +62,11 @@ class KelvoFormatter final : public CLI::Formatter {
  public:
   std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
     std::string text = CLI::Formatter::make_help(app, name, mode);
-    const CLI::App* parent = app->get_parent();
-    if (parent == nullptr || parent->get_parent() != nullptr) return text;
+    const CLI::App* program = app;
+    while (program->get_parent() != nullptr) program = program->get_parent();
+    if (program == app) return text;  // the program's own help lists them already
     const std::vector<const CLI::Option*> globals =
-        parent->get_options([](const CLI::Option* option) { return option->get_group() == kGlobalGroup; });
+        program->get_options([](const CLI::Option* option) { return option->get_group() == kGlobalGroup; });
     return text + make_group(kGlobalGroup, false, globals);
   }
 };
