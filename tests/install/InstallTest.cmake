@@ -30,3 +30,8 @@ run(${CMAKE_COMMAND} -E env ROB_REGISTRY_PATH=${WORK}/registry.d ${WORK}/consume
 if(NOT output MATCHES "GetPgmMem 0x00000000, total [1-9]")
   message(FATAL_ERROR "the consumer did not read the program memory")
 endif()
+# The installed client finds its libraries and the component from where it is.
+run(${prefix}/bin/kelvo --simulate pgmmem --json)
+if(NOT output MATCHES "\"total\": [1-9]")
+  message(FATAL_ERROR "the installed client did not read the program memory")
+endif()

@@ -22,10 +22,13 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
 }
 
-// Beside the program first (an installed client), then where this build put it.
+// Beside the program first, then in the library folder of an installed layout
+// (bin/kelvo and lib/librobkelvo.so.N), then where this build put it.
 std::string FindModule() {
-  const std::string beside = ProgramFolder() + kModuleFile;
-  if (access(beside.c_str(), R_OK) == 0) return beside;
+  const std::string folder = ProgramFolder();
+  for (const std::string& candidate : {folder + kModuleFile, folder + ROB_KELVO_INSTALLED_MODULE}) {
+    if (access(candidate.c_str(), R_OK) == 0) return candidate;
+  }
   return ROB_KELVO_MODULE_FILE;
 }
 
