@@ -20,17 +20,4 @@
 //       ThreadingModel = Both
 //   HKCR\CLSID\{...}\ProgID = RobKelvo.VirtualController
 //   HKCR\RobKelvo.VirtualController\CLSID = {CLSID_RobVirtualController}
-#include "rob/guid.h"
-#include "rob/platform.h"
-
-extern "C" {
-HRESULT STDAPICALLTYPE RobVirtualControllerRegister(DWORD* pCookie);
-HRESULT STDAPICALLTYPE RobVirtualControllerRevoke(DWORD cookie);
-}
-
-// The virtual controller's own class identity; RobVirtualController.rgs names it too.
-inline constexpr CLSID CLSID_RobVirtualController = rob::MakeGuid("a3f4e97a-a160-46d3-be08-b271d9afcd70");
-
-namespace rob::vc {
-inline constexpr const wchar_t* kProgId = L"RobKelvo.VirtualController";
-}  // namespace rob::vc
+#include "robkelvo/RobVirtualController.h"

@@ -41,9 +41,8 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/include/robkelvo/RobRecords.h
     ${PROJECT_SOURCE_DIR}/include/robkelvo/RobSymbolRecords.h
     ${PROJECT_SOURCE_DIR}/include/robkelvo/RobTypes.h
+    ${PROJECT_SOURCE_DIR}/include/robkelvo/RobVirtualController.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/robkelvo)
-install(FILES ${PROJECT_SOURCE_DIR}/channel/VirtualControllerModule.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/robkelvo RENAME RobVirtualController.h)
 install(FILES
     ${PROJECT_SOURCE_DIR}/platform/include/rob/platform.h
     ${PROJECT_SOURCE_DIR}/platform/include/rob/guid.h
