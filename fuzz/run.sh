@@ -6,6 +6,7 @@
 #   fuzz/run.sh SECONDS [TARGET...]
 # Environment: ROB_FUZZ_WORKERS  parallel fuzzing processes per target (default 1)
 #              ROB_FUZZ_PARALLEL targets fuzzed at the same time (default 1)
+#              ROB_FUZZ_RUNS     stop a target after this many executions (default: no limit)
 # The worker count times the parallel count is the number of cores used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +25,7 @@ run_one() {
   mkdir -p "$out/corpus"
   local args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/")
   [ -z "$dict" ] || args+=(-dict="$dict")
+  [ -z "${ROB_FUZZ_RUNS:-}" ] || args+=(-runs="$ROB_FUZZ_RUNS")
   if [ "$workers" -gt 1 ]; then args+=(-jobs="$workers" -workers="$workers"); fi
   local dirs=("$out/corpus")
   [ -z "$corpus" ] || dirs+=("$corpus")
