@@ -39,6 +39,11 @@ inline constexpr CodedMessage<CountedText> kNotAnswering{MakeCode(0xC0048417), L
 inline constexpr CodedMessage<unsigned> kUnknownCookie{MakeCode(0xC0048418), L"No subscription with cookie %u"};
 inline constexpr CodedMessage<int, CountedText> kBadSubscriptionKind{MakeCode(0xC0048419),
                                                                      L"Subscription kind %d does not fit %s"};
+// A refused modification of positions names the task in error first.
+inline constexpr CodedMessage<CountedText, CountedText> kPositionOutOfLimits{
+    MakeCode(0xC0048440), L"-ErrorTask %s Position out of limits in module %s"};
+inline constexpr CodedMessage<CountedText> kUnitDeactivated{MakeCode(0xC0048441),
+                                                            L"-ErrorTask %s Mechanical unit is deactivated"};
 
 // Failures of the channel itself (severity error, customer bit, facility 4).
 inline constexpr CodedMessage<> kChannelClosed{MakeCode(0xA0048421), L"The channel is disconnected"};

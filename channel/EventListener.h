@@ -8,6 +8,7 @@ namespace rob::vc {
 // The controller events a subscription can follow.
 enum class EventTopic : int {
   TaskPanel,  // a task's selection changed: the whole panel text
+  ChangeCount,  // a program change: one "-Type ..." text per change (EventTexts.h)
 };
 
 class EventListener {

@@ -20,6 +20,7 @@ struct SubscriptionRoute {
 };
 constexpr SubscriptionRoute kSubscriptionRoutes[] = {
     {L"TaskPanelSub", 2, EventTopic::TaskPanel},
+    {L"ChangeCount", 2, EventTopic::ChangeCount},
 };
 
 }  // namespace
@@ -36,6 +37,8 @@ const VirtualController::Route VirtualController::kRoutes[] = {
     {L"GET", L"PgmMem", &VirtualController::GetPgmMem},
     {L"GET", L"TaskPanel", &VirtualController::GetTaskPanel},
     {L"SET", L"TaskPanel", &VirtualController::SetTaskPanel},
+    {L"GET", L"ModpossibleAll", &VirtualController::GetModpossibleAll},
+    {L"SET", L"ModposAll", &VirtualController::SetModposAll},
 };
 
 VirtualController::VirtualController(std::wstring name) : name_(std::move(name)) { ResetLocked(); }
@@ -47,6 +50,7 @@ void VirtualController::ResetLocked() {
   defaultPageSize_ = kDefaultPageSize;
   panel_ = TaskPanel();
   for (const DefaultTask& task : kDefaultTasks) panel_.Add(TaskInfo{task.name, task.selection, task.motion, false});
+  modules_ = DefaultModulePositions();
 }
 
 void VirtualController::Reset() {
@@ -90,6 +94,22 @@ std::vector<TaskInfo> VirtualController::Tasks() const {
 }
 std::uint32_t VirtualController::ChangeCount() const {
   return Locked([&] { return panel_.ChangeCount(); });
+}
+
+bool VirtualController::AddModule(ModuleInfo module) {
+  return Locked([&] { return modules_.Add(std::move(module)); });
+}
+void VirtualController::ClearModules() {
+  Locked([&] { modules_.Clear(); });
+}
+std::vector<ModuleInfo> VirtualController::Modules() const {
+  return Locked([&] { return modules_.Modules(); });
+}
+bool VirtualController::SetPositionOutOfLimits(std::wstring_view task, std::wstring_view module, bool outOfLimits) {
+  return Locked([&] { return modules_.SetOutOfLimits(task, module, outOfLimits); });
+}
+void VirtualController::SetMechanicalUnitActive(std::wstring_view task, bool active) {
+  Locked([&] { modules_.SetUnitActive(task, active); });
 }
 
 SelectOutcome VirtualController::SelectTask(std::wstring_view name, Selection selection) {
@@ -140,6 +160,29 @@ Reply VirtualController::SetTaskPanel(std::wstring_view args) {
   return Reply{};
 }
 
+Reply VirtualController::GetModpossibleAll(std::wstring_view args) {
+  if (!IsBlankArgs(args)) return Refuse(kBadArguments, Counted(L"ModpossibleAll"), Counted(args));
+  return Reply{S_OK, FormatModPossibleAll(modules_)};
+}
+
+// A refusal names the task in error first ("-ErrorTask T ..."), as clients read it.
+Reply VirtualController::SetModposAll(std::wstring_view args) {
+  const std::optional<ModifyRequest> request = ReadModifyRequest(args);
+  if (!request) return Refuse(kBadArguments, Counted(L"ModposAll"), Counted(args));
+  const ModifyOutcome outcome = modules_.ModifyAll(*request);
+  switch (outcome.refusal) {
+    case ModifyRefusal::OutOfLimits:
+      return Refuse(kPositionOutOfLimits, Counted(outcome.failedTask), Counted(outcome.failedModule));
+    case ModifyRefusal::UnitDeactivated: return Refuse(kUnitDeactivated, Counted(outcome.failedTask));
+    case ModifyRefusal::None: break;
+  }
+  for (const ModuleChange& c : outcome.changes) {
+    PostLocked(EventTopic::ChangeCount, ModuleChangeText(c.task, c.changeCount, c.module, c.previousChangeCount,
+                                                         c.stretch, c.stretch, level_));
+  }
+  return Reply{};
+}
+
 Reply VirtualController::CheckSubscription(std::wstring_view resource, std::wstring_view args, LONG kind,
                                            EventTopic* topic) const {
   const auto it = std::find_if(std::begin(kSubscriptionRoutes), std::end(kSubscriptionRoutes),
@@ -171,6 +214,14 @@ void VirtualController::NotifyLocked(EventTopic topic) {
     }
     // Posting under the lock keeps the events of one controller in the order of its changes.
     listener->Post(text);
+  }
+}
+
+void VirtualController::PostLocked(EventTopic topic, const std::wstring& text) {
+  std::erase_if(listeners_, [](const Listener& l) { return l.listener.expired(); });
+  for (const Listener& entry : listeners_) {
+    if (entry.topic != topic) continue;
+    if (const std::shared_ptr<EventListener> listener = entry.listener.lock()) listener->Post(text);
   }
 }
 

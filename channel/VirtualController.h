@@ -15,6 +15,7 @@
 
 #include "channel/ControllerReply.h"
 #include "channel/EventListener.h"
+#include "channel/ModulePositions.h"
 #include "channel/SoftwareLevel.h"
 #include "channel/TaskPanel.h"
 #include "rob/platform.h"
@@ -57,6 +58,14 @@ class VirtualController {
   void ClearUserChanges();
   std::vector<TaskInfo> Tasks() const;
   std::uint32_t ChangeCount() const;
+  // Modules whose positions can be modified (ModulePositions.h): false when the
+  // module is refused; the two refusals of a modification, set per module and
+  // per task.
+  bool AddModule(ModuleInfo module);
+  void ClearModules();
+  std::vector<ModuleInfo> Modules() const;
+  bool SetPositionOutOfLimits(std::wstring_view task, std::wstring_view module, bool outOfLimits);
+  void SetMechanicalUnitActive(std::wstring_view task, bool active);
 
   // --- What the channel calls ---
   Reply Handle(std::wstring_view verb, std::wstring_view resource, std::wstring_view args);
@@ -73,6 +82,8 @@ class VirtualController {
   Reply GetPgmMem(std::wstring_view args);
   Reply GetTaskPanel(std::wstring_view args);
   Reply SetTaskPanel(std::wstring_view args);
+  Reply GetModpossibleAll(std::wstring_view args);
+  Reply SetModposAll(std::wstring_view args);
 
   // Runs f under the controller's lock and returns what it returns.
   template <class F>
@@ -82,6 +93,8 @@ class VirtualController {
   }
   void ResetLocked();
   void NotifyLocked(EventTopic topic);
+  // Posts text to every listener of topic.
+  void PostLocked(EventTopic topic, const std::wstring& text);
 
   const std::wstring name_;
   mutable std::mutex mutex_;
@@ -90,6 +103,7 @@ class VirtualController {
   bool answering_ = true;
   std::uint32_t defaultPageSize_;
   TaskPanel panel_;
+  ModulePositions modules_;
   struct Listener {
     EventTopic topic;
     std::weak_ptr<EventListener> listener;

@@ -55,13 +55,6 @@ ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, GetHoldToRunState, RobInParams*, RobHo
 ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackHoldToRunState, VARIANT*, RobHoldToRunState*)
 ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackHoldToRunEvent, VARIANT*, RobHoldToRunEvent*)
 
-// Modify all positions (execution/)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, GetAllModPossible, RobInParams*, RobRetrievalParams*, IEnumRobModulePos**)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackAllModPossible, VARIANT*, RobRetrievalParams*, IEnumRobModulePos**)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, ModifyAllPositions, RobInParams*, RobModPosLimitCheck, RobModPosMecUnitCheck,
-            BSTR*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackModifyAllPositions, VARIANT*, BSTR*)
-
 // Symbol info (symbols/)
 ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, GetSymbolProperties, RobInParams*, BSTR, RobSymbolPropertiesEx*, ULONG*)
 ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, UnpackSymbolProperties, VARIANT*, RobSymbolPropertiesEx*, ULONG*)

@@ -64,5 +64,6 @@ void AddTasksCommand(CommandList& commands);
 void AddSelectCommand(CommandList& commands);
 void AddWatchCommand(CommandList& commands);
 void AddDemoCommand(CommandList& commands);
+void AddModPosCommand(CommandList& commands);
 
 }  // namespace rob::kelvo

@@ -200,6 +200,7 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
   AddSelectCommand(commands);
   AddWatchCommand(commands);
   AddDemoCommand(commands);
+  AddModPosCommand(commands);
 
   try {
     app.parse(argc, argv);
