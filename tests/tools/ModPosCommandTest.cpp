@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/tools/EndToEndFixture.h"
-#include "tests/tools/KelvoRunner.h"
+#include "tests/tools/KelvoRun.h"
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/Text.h"
 
@@ -28,15 +28,16 @@ class ModPosCommandTest : public EndToEndTest, public ::testing::WithParamInterf
     ASSERT_TRUE(controller->AddModule(rob::vc::ModuleInfo{L"T_ROB2", L"Cell", {{3, 1, 9, 17}}, 0, false}));
   }
   // kelvo --url <this test's controller> [--async] args...
-  KelvoOutcome Kelvo(std::vector<std::string> args) {
+  KelvoRun Kelvo(std::vector<std::string> args) {
     if (GetParam()) args.insert(args.begin(), "--async");
-    return RunKelvoAt(Narrow(url), std::move(args));
+    args.insert(args.begin(), {"--url", Narrow(url)});
+    return RunKelvoWith(std::move(args));
   }
   std::uint32_t ChangeCountOf(std::size_t module) { return controller->Modules()[module].changeCount; }
 };
 
 TEST_P(ModPosCommandTest, ListsTaskModuleAndSpan) {
-  const KelvoOutcome table = Kelvo({"modpos", "list"});
+  const KelvoRun table = Kelvo({"modpos", "list"});
   ASSERT_EQ(kExitOk, table.code) << table.err;
   EXPECT_EQ("Modifiable positions of " + Narrow(url) +
                 ": 2 places\n"
@@ -45,7 +46,7 @@ TEST_P(ModPosCommandTest, ListsTaskModuleAndSpan) {
                 "  T_ROB2  Cell        3,1-9,17\n",
             table.out);
 
-  const KelvoOutcome listed = Kelvo({"modpos", "list", "--json"});
+  const KelvoRun listed = Kelvo({"modpos", "list", "--json"});
   ASSERT_EQ(kExitOk, listed.code) << listed.err;
   const json doc = listed.Json();
   EXPECT_EQ(Narrow(url), doc["url"]);
@@ -56,7 +57,7 @@ TEST_P(ModPosCommandTest, ListsTaskModuleAndSpan) {
             doc["places"][1]);
 
   controller->ClearModules();
-  const KelvoOutcome none = Kelvo({"modpos", "list", "--json"});
+  const KelvoRun none = Kelvo({"modpos", "list", "--json"});
   ASSERT_EQ(kExitOk, none.code) << none.err;
   EXPECT_EQ(json::array(), none.Json()["places"]);
 }
@@ -66,7 +67,7 @@ TEST_P(ModPosCommandTest, ModifiesAllAndEachOptionDecidesWhatRefuses) {
   controller->SetMechanicalUnitActive(L"T_ROB1", false);
 
   // Limits are checked by default: T_ROB2 refuses.
-  KelvoOutcome run = Kelvo({"modpos", "all"});
+  KelvoRun run = Kelvo({"modpos", "all"});
   EXPECT_EQ(kExitFailed, run.code);
   EXPECT_TRUE(Contains(run.out, "the modification failed in task T_ROB2")) << run.out;
   EXPECT_TRUE(Contains(run.err, "0xC0048440")) << run.err;
