@@ -27,3 +27,14 @@ if(CMAKE_CROSSCOMPILING AND ROB_WINE_ARCH)
   set(ROB_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
   set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/cmake/wine-run.sh;${ROB_WINE_ARCH};${ROB_WINEPREFIX}")
 endif()
+
+# rob_version_resource(NAME DESCRIPTION): writes NAME.version.rc, the version
+# resource of the DLL NAME, and sets ROB_VERSION_RC to its path for the
+# module's .rc file to include.
+function(rob_version_resource name description)
+  set(ROB_MODULE_NAME ${name})
+  set(ROB_MODULE_DESCRIPTION ${description})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}.version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/RobVersionInfo.rc.in ${out} @ONLY)
+  set(ROB_VERSION_RC ${out} PARENT_SCOPE)
+endfunction()
