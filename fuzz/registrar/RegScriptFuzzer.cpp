@@ -8,25 +8,25 @@
 #include <string_view>
 
 #include "fuzz/support/FuzzText.h"
-#include "shell/registrar/Placeholders.h"
-#include "shell/registrar/RegScript.h"
+#include "platform/registrar/Placeholders.h"
+#include "platform/registrar/RegScript.h"
 
 namespace {
 
-const rob::shell::Placeholders kPlaceholders{{L"MODULE", L"/opt/robkelvo/librobkelvo.so"}};
+const rob::registrar::Placeholders kPlaceholders{{L"MODULE", L"/opt/robkelvo/librobkelvo.so"}};
 
 void Expand(const std::wstring& text) {
-  static_cast<void>(rob::shell::ExpandPlaceholders(text, kPlaceholders));
+  static_cast<void>(rob::registrar::ExpandPlaceholders(text, kPlaceholders));
 }
 
-void ExpandAll(const rob::shell::RegKey& key) {
+void ExpandAll(const rob::registrar::RegKey& key) {
   Expand(key.name);
   if (key.defaultValue) Expand(*key.defaultValue);
-  for (const rob::shell::RegNamedValue& v : key.values) {
+  for (const rob::registrar::RegNamedValue& v : key.values) {
     Expand(v.name);
     Expand(v.text);
   }
-  for (const rob::shell::RegKey& sub : key.subkeys) ExpandAll(sub);
+  for (const rob::registrar::RegKey& sub : key.subkeys) ExpandAll(sub);
 }
 
 }  // namespace
@@ -34,18 +34,18 @@ void ExpandAll(const rob::shell::RegKey& key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::wstring text;
-  if (auto widened = rob::shell::WidenScriptText(bytes)) {
+  if (auto widened = rob::registrar::WidenScriptText(bytes)) {
     text = std::move(*widened);
   } else {
     text = rob::fuzz::TextFromBytes(data, size).text;
   }
-  const rob::shell::RegScriptParseResult parsed = rob::shell::ParseRegScript(text);
+  const rob::registrar::RegScriptParseResult parsed = rob::registrar::ParseRegScript(text);
   if (!parsed.script) {
     if (parsed.error.offset > text.size()) std::abort();
     return 0;
   }
-  for (const rob::shell::RegRootBlock& block : parsed.script->roots) {
-    for (const rob::shell::RegKey& key : block.keys) ExpandAll(key);
+  for (const rob::registrar::RegRootBlock& block : parsed.script->roots) {
+    for (const rob::registrar::RegKey& key : block.keys) ExpandAll(key);
   }
   return 0;
 }
