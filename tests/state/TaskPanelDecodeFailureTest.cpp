@@ -12,6 +12,7 @@
 #include "enum/RobEnumInstances.h"
 #include "state/TaskPanelDecode.h"
 #include "tests/core/helper/HelperObjectFixture.h"
+#include "tests/state/SteppedEnum.h"
 #include "tests/state/TaskPanelTestSupport.h"
 
 namespace rob::testing {
@@ -21,47 +22,7 @@ const std::wstring kThreeTasks =
     Reply(Header(3, 1, 4, 5), {Element(L"T1", L"On", L"TRUE", L"TRUE"), Element(L"T2", L"Off", L"FALSE", L"TRUE"),
                               Element(L"T3", L"NA", L"TRUE", L"FALSE")});
 
-// Which step of the enumerator fails, and with what code.
-struct StepFailures {
-  HRESULT create = S_OK;
-  HRESULT init = S_OK;
-  HRESULT query = S_OK;
-};
-
-// The task panel enumerator with a step that can be told to fail; the real
-// enumerator does the work of the others.
-class SteppedEnum {
- public:
-  using Real = rob::CRobEnumTaskPanel;
-  using Interface = Real::Interface;
-  using Record = Real::Record;
-  using CopyPolicy = Real::CopyPolicy;
-
-  static inline StepFailures failures;
-
-  static HRESULT Create(rob::ComPtr<SteppedEnum>& out) noexcept {
-    if (FAILED(failures.create)) return failures.create;
-    out = rob::ComPtr<SteppedEnum>(new SteppedEnum);
-    return Real::Create(out->real_);
-  }
-  HRESULT Init(Record* first, Record* last, IUnknown* owner, ULONG mode) noexcept {
-    return FAILED(failures.init) ? failures.init : real_->Init(first, last, owner, mode);
-  }
-  HRESULT QueryPublic(Interface** out) noexcept {
-    if (FAILED(failures.query)) return failures.query;
-    return real_->QueryPublic(out);
-  }
-  ULONG AddRef() noexcept { return ++references_; }
-  ULONG Release() noexcept {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  ULONG references_ = 0;
-  rob::ComPtr<Real> real_;
-};
+using SteppedEnum = rob::testing::SteppedEnum<rob::CRobEnumTaskPanel>;
 
 // A version-6 object decoding the three-task reply with the enumerator class and
 // the name allocator that a test gives.
@@ -136,15 +97,6 @@ TEST_F(ThreeTaskDecodeTest, WithoutFailuresTheSteppedEnumeratorIsHandedOut) {
   ASSERT_TRUE(e);
   EXPECT_EQ(kThreeTaskRecords, ReadAll(e.get()));
   EXPECT_EQ(0, change);
-}
-
-// Fails the name allocation numbered failAt (from 0) of the calling thread.
-thread_local int namesMade = 0;
-thread_local int failAt = -1;
-
-BSTR AllocateNameOrFail(const wchar_t* name, UINT length) noexcept {
-  if (namesMade++ == failAt) return nullptr;
-  return SysAllocStringLen(name, length);
 }
 
 class TaskPanelNameMemoryTest : public ThreeTaskDecodeTest, public ::testing::WithParamInterface<int> {
