@@ -10,13 +10,22 @@
 #include "rob/ModuleLock.h"
 #include "state/ExecStateChangeDecode.h"
 #include "tests/core/helper/HelperObjectFixture.h"
-#include "tests/state/SteppedEnum.h"
 #include "tests/state/StateTestData.h"
+#include "tests/support/SteppedEnum.h"
 
 namespace rob::testing {
 namespace {
 
 using Stepped = SteppedEnum<rob::CRobEnumExecStateChange>;
+
+// Fails the name allocation numbered failAt (from 0) of the calling thread.
+thread_local int namesMade = 0;
+thread_local int failAt = -1;
+
+BSTR AllocateNameOrFail(const wchar_t* name, UINT length) noexcept {
+  if (namesMade++ == failAt) return nullptr;
+  return SysAllocStringLen(name, length);
+}
 
 class ExecStateChangeFailureTest : public ::testing::Test {
  protected:
@@ -40,7 +49,7 @@ class ExecStateChangeFailureTest : public ::testing::Test {
 
 struct StepCase {
   const char* name;
-  StepFailures failures;
+  EnumStepFailures failures;
   HRESULT hr;
   std::wstring error;
 };

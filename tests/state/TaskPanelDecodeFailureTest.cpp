@@ -12,8 +12,8 @@
 #include "enum/RobEnumInstances.h"
 #include "state/TaskPanelDecode.h"
 #include "tests/core/helper/HelperObjectFixture.h"
-#include "tests/state/SteppedEnum.h"
 #include "tests/state/TaskPanelTestSupport.h"
+#include "tests/support/SteppedEnum.h"
 
 namespace rob::testing {
 namespace {
@@ -22,7 +22,9 @@ const std::wstring kThreeTasks =
     Reply(Header(3, 1, 4, 5), {Element(L"T1", L"On", L"TRUE", L"TRUE"), Element(L"T2", L"Off", L"FALSE", L"TRUE"),
                               Element(L"T3", L"NA", L"TRUE", L"FALSE")});
 
-using SteppedEnum = rob::testing::SteppedEnum<rob::CRobEnumTaskPanel>;
+// The task panel enumerator with a step that can be told to fail.
+using StepFailures = EnumStepFailures;
+using SteppedTaskPanelEnum = SteppedEnum<rob::CRobEnumTaskPanel>;
 
 // A version-6 object decoding the three-task reply with the enumerator class and
 // the name allocator that a test gives.
@@ -60,14 +62,14 @@ struct EnumStepCase {
 
 class TaskPanelEnumStepTest : public ThreeTaskDecodeTest, public ::testing::WithParamInterface<EnumStepCase> {
  protected:
-  void TearDown() override { SteppedEnum::failures = {}; }
+  void TearDown() override { SteppedTaskPanelEnum::failures = {}; }
 };
 
 TEST_P(TaskPanelEnumStepTest, ReportsTheStepAndKeepsNothing) {
   const EnumStepCase& c = GetParam();
-  SteppedEnum::failures = c.failures;
+  SteppedTaskPanelEnum::failures = c.failures;
   IRobEnumTaskPanel* out = nullptr;
-  EXPECT_EQ(c.hr, Decode<SteppedEnum>(&out));
+  EXPECT_EQ(c.hr, Decode<SteppedTaskPanelEnum>(&out));
   EXPECT_EQ(c.error, LastErrorOf(object.get()));
   ExpectNothingKept(out);
 }
@@ -93,10 +95,19 @@ const std::vector<Task> kThreeTaskRecords{{L"T1", TaskSelectionState_On, 1},
 
 TEST_F(ThreeTaskDecodeTest, WithoutFailuresTheSteppedEnumeratorIsHandedOut) {
   rob::ComPtr<IRobEnumTaskPanel> e;
-  ASSERT_EQ(S_OK, Decode<SteppedEnum>(e.out()));
+  ASSERT_EQ(S_OK, Decode<SteppedTaskPanelEnum>(e.out()));
   ASSERT_TRUE(e);
   EXPECT_EQ(kThreeTaskRecords, ReadAll(e.get()));
   EXPECT_EQ(0, change);
+}
+
+// Fails the name allocation numbered failAt (from 0) of the calling thread.
+thread_local int namesMade = 0;
+thread_local int failAt = -1;
+
+BSTR AllocateNameOrFail(const wchar_t* name, UINT length) noexcept {
+  if (namesMade++ == failAt) return nullptr;
+  return SysAllocStringLen(name, length);
 }
 
 class TaskPanelNameMemoryTest : public ThreeTaskDecodeTest, public ::testing::WithParamInterface<int> {

@@ -1,15 +1,15 @@
 #pragma once
-// For the decoders' failures that a well-behaved platform never shows: an
-// enumerator whose creation, initialisation or interface query can be told to
-// fail (the real enumerator does the rest), and a name allocator that fails
-// the n-th name of the calling thread.
+// An enumerator class for the decoders that take theirs as a template
+// parameter: each of the three steps a decoder takes (create, initialise, ask
+// for the public interface) can be told to fail with a code; otherwise the real
+// instance Real does the work.
 #include "rob/owners.h"
 #include "rob/platform.h"
 
 namespace rob::testing {
 
-// Which step of the enumerator fails, and with what code.
-struct StepFailures {
+// Which step fails, and with what code.
+struct EnumStepFailures {
   HRESULT create = S_OK;
   HRESULT init = S_OK;
   HRESULT query = S_OK;
@@ -22,7 +22,7 @@ class SteppedEnum {
   using Record = typename Real::Record;
   using CopyPolicy = typename Real::CopyPolicy;
 
-  static inline StepFailures failures;
+  static inline EnumStepFailures failures;
 
   static HRESULT Create(rob::ComPtr<SteppedEnum>& out) noexcept {
     if (FAILED(failures.create)) return failures.create;
@@ -47,14 +47,5 @@ class SteppedEnum {
   ULONG references_ = 0;
   rob::ComPtr<Real> real_;
 };
-
-// Fails the name allocation numbered failAt (from 0) of the calling thread.
-inline thread_local int namesMade = 0;
-inline thread_local int failAt = -1;
-
-inline BSTR AllocateNameOrFail(const wchar_t* name, UINT length) noexcept {
-  if (namesMade++ == failAt) return nullptr;
-  return SysAllocStringLen(name, length);
-}
 
 }  // namespace rob::testing
