@@ -191,6 +191,7 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
   AddTasksCommand(commands);
   AddSelectCommand(commands);
   AddWatchCommand(commands);
+  AddStatusCommand(commands);
   AddDemoCommand(commands);
   CLI::App* help = app.add_subcommand("help", "describe the program, or one command with the global options");
   help->add_option("COMMAND", line.helpTopic, "the command to describe");
