@@ -83,6 +83,7 @@ TEST_F(KelvoCommandTest, HelpOfTheProgramAndOfEachCommand) {
     EXPECT_TRUE(Contains(help.out, "GLOBAL OPTIONS")) << command << ":\n" << help.out;
     EXPECT_TRUE(Contains(help.out, "--simulate")) << command << ":\n" << help.out;
     EXPECT_TRUE(Contains(help.out, "--url")) << command << ":\n" << help.out;
+    EXPECT_FALSE(Contains(help.out, "Exit codes")) << command << ":\n" << help.out;
     EXPECT_EQ(help.out, Kelvo({"help", command}, false).out) << command;
   }
 }
@@ -98,7 +99,7 @@ TEST_F(KelvoCommandTest, UnknownCommandNamesItselfAndListsTheCommands) {
     const KelvoRun run = Kelvo(args, false);
     EXPECT_EQ(2, run.code);
     EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_TRUE(Contains(run.err, "unknown command 'reboot'; the commands are: pgmmem, tasks, select, watch, status, demo"))
+    EXPECT_TRUE(Contains(run.err, "unknown command 'reboot'; the commands are: help, pgmmem, tasks, select, watch, status, demo"))
         << run.err;
   }
 }
