@@ -7,6 +7,11 @@ namespace rob::vc {
 
 // The controller events a subscription can follow.
 enum class EventTopic : int {
+  ExecutionEvents,   // a task started or stopped: ExecutionEventText (EventTexts.h)
+  CycleOn,           // the program started or stopped running: CycleOnText
+  ExecStateChange,   // tasks' execution states: ExecStateChangeText
+  ExecStateChange2,  // the same, for the later subscription: ExecStateChange2Text
+  BuildLogChange,    // a task's build log changed: BuildLogChangeText
   TaskPanel,  // a task's selection changed: the whole panel text
   ChangeCount,  // a program change: one "-Type ..." text per change (EventTexts.h)
 };

@@ -19,6 +19,11 @@ struct SubscriptionRoute {
   EventTopic topic;
 };
 constexpr SubscriptionRoute kSubscriptionRoutes[] = {
+    {L"ExecStateSub", 2, EventTopic::ExecutionEvents},
+    {L"CycleOnSub", 1, EventTopic::CycleOn},
+    {L"ExecStateChange", 2, EventTopic::ExecStateChange},
+    {L"ExecStateChange2", 2, EventTopic::ExecStateChange2},
+    {L"BuildLogChange", 2, EventTopic::BuildLogChange},
     {L"TaskPanelSub", 2, EventTopic::TaskPanel},
     {L"ChangeCount", 2, EventTopic::ChangeCount},
 };
@@ -34,6 +39,8 @@ struct VirtualController::Route {
 };
 
 const VirtualController::Route VirtualController::kRoutes[] = {
+    {L"GET", L"CycleOn", &VirtualController::GetCycleOn},
+    {L"GET", L"TaskSyncState", &VirtualController::GetTaskSyncState},
     {L"GET", L"PgmMem", &VirtualController::GetPgmMem},
     {L"GET", L"TaskPanel", &VirtualController::GetTaskPanel},
     {L"SET", L"TaskPanel", &VirtualController::SetTaskPanel},
@@ -51,6 +58,7 @@ void VirtualController::ResetLocked() {
   panel_ = TaskPanel();
   for (const DefaultTask& task : kDefaultTasks) panel_.Add(TaskInfo{task.name, task.selection, task.motion, false});
   modules_ = DefaultModulePositions();
+  ResetStateLocked();
 }
 
 void VirtualController::Reset() {
@@ -116,6 +124,7 @@ SelectOutcome VirtualController::SelectTask(std::wstring_view name, Selection se
   std::lock_guard lock(mutex_);
   const SelectOutcome outcome = panel_.Select(name, selection, false);
   if (outcome == SelectOutcome::Changed) NotifyLocked(EventTopic::TaskPanel);
+  if (outcome == SelectOutcome::Changed) NotifyExecStatesLocked();
   return outcome;
 }
 
@@ -154,7 +163,10 @@ Reply VirtualController::SetTaskPanel(std::wstring_view args) {
   switch (panel_.Select(request->task, request->selection, true)) {
     case SelectOutcome::UnknownTask: return Refuse(kUnknownTask, Counted(request->task));
     case SelectOutcome::NotAvailable: return Refuse(kTaskNotAvailable, Counted(request->task));
-    case SelectOutcome::Changed: NotifyLocked(EventTopic::TaskPanel); break;
+    case SelectOutcome::Changed:
+      NotifyLocked(EventTopic::TaskPanel);
+      NotifyExecStatesLocked();
+      break;
     case SelectOutcome::Unchanged: break;
   }
   return Reply{};

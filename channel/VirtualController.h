@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,14 @@
 #include "channel/ModulePositions.h"
 #include "channel/SoftwareLevel.h"
 #include "channel/TaskPanel.h"
+#include "channel/EventTexts.h"  // the execution states and text stretches of the state members
 #include "rob/platform.h"
 
 namespace rob::vc {
+
+// The program pointers whose synchronisation "GET TaskSyncState" reports:
+// "-PPType PP" and "-PPType MotionPP".
+enum class SyncPointer : int { Tasks = 0, MotionPointers = 1 };
 
 struct ProgramMemory {
   std::uint32_t total = 0;
@@ -56,6 +62,20 @@ class VirtualController {
   // like a client's, but does not set the task's user-change flag.
   SelectOutcome SelectTask(std::wstring_view name, Selection selection);
   void ClearUserChanges();
+  // --- Controller state and program events (VirtualControllerState.cpp) ---
+  // What "GET TaskSyncState" answers for one pointer type: nullopt (the
+  // default) answers from the execution model, true or false overrides it.
+  void SetSyncState(SyncPointer pointer, std::optional<bool> synchronised);
+  // The build log of a known task changed ("build a task"): "BuildLogChange"
+  // subscribers hear of it. False for an unknown task.
+  bool BuildTask(std::wstring_view task);
+  // Program changes of a known task, each counted by the program's change
+  // count and sent to "ChangeCount" subscribers. False for an unknown task, or
+  // a module name of more than 32 characters, none, or with white space.
+  bool ChangeModule(std::wstring_view task, std::wstring_view module, TextStretch before, TextStretch after);
+  bool ChangeTaskStructure(std::wstring_view task);
+  bool LoadProgram(std::wstring_view task);
+  std::uint32_t ProgramChangeCount() const;
   std::vector<TaskInfo> Tasks() const;
   std::uint32_t ChangeCount() const;
   // Modules whose positions can be modified (ModulePositions.h): false when the
@@ -78,6 +98,20 @@ class VirtualController {
  private:
   struct Route;
   static const Route kRoutes[];
+  // Controller state and program events (VirtualControllerState.cpp).
+  Reply GetCycleOn(std::wstring_view args);
+  Reply GetTaskSyncState(std::wstring_view args);
+  void ResetStateLocked();
+  // The execution model as the states and their events read it: whether a
+  // program runs, and each task's execution state.
+  bool RunningLocked() const;
+  TaskExecState TaskExecStateLocked(const TaskInfo& task) const;
+  // Sends every task's execution state to "ExecStateChange" and
+  // "ExecStateChange2" subscribers, and "-CycleOn On|Off" to "CycleOnSub"
+  // subscribers when the running state differs from the last one sent. Called
+  // when a run starts or stops and when a task is selected or deselected.
+  void NotifyExecStatesLocked();
+  bool SynchronisedLocked(SyncPointer pointer) const;
 
   Reply GetPgmMem(std::wstring_view args);
   Reply GetTaskPanel(std::wstring_view args);
@@ -109,6 +143,9 @@ class VirtualController {
     std::weak_ptr<EventListener> listener;
   };
   std::vector<Listener> listeners_;
+  std::optional<bool> syncOverride_[2];  // by SyncPointer
+  std::uint32_t programChangeCount_ = 0;
+  bool cycleOnSent_ = false;             // the running state last sent to "CycleOnSub" subscribers
 };
 
 // The process-wide controllers by name: every channel bound to a name shares one.

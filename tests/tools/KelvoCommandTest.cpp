@@ -99,7 +99,7 @@ TEST_F(KelvoCommandTest, UnknownCommandNamesItselfAndListsTheCommands) {
     const KelvoRun run = Kelvo(args, false);
     EXPECT_EQ(2, run.code);
     EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_TRUE(Contains(run.err, "unknown command 'reboot'; the commands are: help, pgmmem, tasks, select, watch, demo"))
+    EXPECT_TRUE(Contains(run.err, "unknown command 'reboot'; the commands are: help, pgmmem, tasks, select, watch, status, demo"))
         << run.err;
   }
 }

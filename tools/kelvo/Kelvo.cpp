@@ -199,6 +199,7 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
   AddTasksCommand(commands);
   AddSelectCommand(commands);
   AddWatchCommand(commands);
+  AddStatusCommand(commands);
   AddDemoCommand(commands);
   AddModPosCommand(commands);
 
