@@ -8,6 +8,10 @@ namespace rob::vc {
 // The controller events a subscription can follow.
 enum class EventTopic : int {
   TaskPanel,  // a task's selection changed: the whole panel text
+  ExecutionEvents,  // "ExecStateSub": a task started or stopped
+  CycleOn,          // "CycleOnSub": the controller started or stopped running
+  Cycle,            // "Cycle": the cycle was set or counted down
+  HoldToRun,        // "HdTRSub": a hold-to-run wait was entered or left
 };
 
 class EventListener {

@@ -20,6 +20,10 @@ struct SubscriptionRoute {
 };
 constexpr SubscriptionRoute kSubscriptionRoutes[] = {
     {L"TaskPanelSub", 2, EventTopic::TaskPanel},
+    {L"ExecStateSub", 2, EventTopic::ExecutionEvents},
+    {L"CycleOnSub", 1, EventTopic::CycleOn},
+    {L"Cycle", 1, EventTopic::Cycle},
+    {L"HdTRSub", 2, EventTopic::HoldToRun},
 };
 
 }  // namespace
@@ -36,6 +40,13 @@ const VirtualController::Route VirtualController::kRoutes[] = {
     {L"GET", L"PgmMem", &VirtualController::GetPgmMem},
     {L"GET", L"TaskPanel", &VirtualController::GetTaskPanel},
     {L"SET", L"TaskPanel", &VirtualController::SetTaskPanel},
+    {L"SET", L"Start", &VirtualController::SetStart},
+    {L"SET", L"Stop", &VirtualController::SetStop},
+    {L"SET", L"ResetPP", &VirtualController::SetResetPP},
+    {L"GET", L"Cycle", &VirtualController::GetCycle},
+    {L"SET", L"Cycle", &VirtualController::SetCycle},
+    {L"SET", L"HdTRCmd", &VirtualController::SetHdTRCmd},
+    {L"GET", L"HdTRState", &VirtualController::GetHdTRState},
 };
 
 VirtualController::VirtualController(std::wstring name) : name_(std::move(name)) { ResetLocked(); }
@@ -47,6 +58,10 @@ void VirtualController::ResetLocked() {
   defaultPageSize_ = kDefaultPageSize;
   panel_ = TaskPanel();
   for (const DefaultTask& task : kDefaultTasks) panel_.Add(TaskInfo{task.name, task.selection, task.motion, false});
+  execution_ = ExecutionModel();
+  tick_ = kDefaultExecutionTick;
+  ++runGeneration_;  // the clock of a run in progress ends
+  cycleOnReported_ = false;
 }
 
 void VirtualController::Reset() {

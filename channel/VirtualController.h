@@ -6,6 +6,7 @@
 //
 // The configuration members are the C++ API for tests and demos in the same
 // process; the request members are what the channel calls.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "channel/ControllerReply.h"
 #include "channel/EventListener.h"
+#include "channel/ExecutionModel.h"
 #include "channel/SoftwareLevel.h"
 #include "channel/TaskPanel.h"
 #include "rob/platform.h"
@@ -26,7 +28,7 @@ struct ProgramMemory {
   std::uint32_t used = 0;
 };
 
-class VirtualController {
+class VirtualController : public std::enable_shared_from_this<VirtualController> {
  public:
   explicit VirtualController(std::wstring name);
   VirtualController(const VirtualController&) = delete;
@@ -57,6 +59,12 @@ class VirtualController {
   void ClearUserChanges();
   std::vector<TaskInfo> Tasks() const;
   std::uint32_t ChangeCount() const;
+  // Execution: how long one step of a running program takes on the simulated
+  // clock (tests make it short), and whether a start waits for hold-to-run.
+  void SetExecutionTick(std::chrono::milliseconds tick);
+  void SetHoldToRunMode(bool on);
+  bool ExecutionRunning() const;
+  std::uint32_t ProgramPointer(const std::wstring& task) const;
 
   // --- What the channel calls ---
   Reply Handle(std::wstring_view verb, std::wstring_view resource, std::wstring_view args);
@@ -83,6 +91,24 @@ class VirtualController {
   void ResetLocked();
   void NotifyLocked(EventTopic topic);
 
+  // Execution (VirtualControllerExecution.cpp).
+  Reply SetStart(std::wstring_view args);
+  Reply SetStop(std::wstring_view args);
+  Reply SetResetPP(std::wstring_view args);
+  Reply GetCycle(std::wstring_view args);
+  Reply SetCycle(std::wstring_view args);
+  Reply SetHdTRCmd(std::wstring_view args);
+  Reply GetHdTRState(std::wstring_view args);
+  // Sends the events of a change, then calls the hook when anything changed.
+  void ApplyExecutionChangesLocked(const ExecutionChanges& changes);
+  // Called after every start, stop, end of a cycle and hold-to-run change.
+  void OnExecutionChangedLocked();
+  void PostLocked(EventTopic topic, const std::wstring& text);
+  // Starts the clock of a new run; false when it could not be started.
+  bool StartClockLocked();
+  // One tick from the clock of run `generation`; false when that run is over.
+  bool AdvanceClock(std::uint64_t generation);
+
   const std::wstring name_;
   mutable std::mutex mutex_;
   SoftwareLevel level_;
@@ -95,6 +121,11 @@ class VirtualController {
     std::weak_ptr<EventListener> listener;
   };
   std::vector<Listener> listeners_;
+  ExecutionModel execution_;
+  std::chrono::milliseconds tick_;
+  std::uint64_t runGeneration_ = 0;  // a clock whose run is not the current one ends
+  std::int32_t executionEventNumber_ = 0;
+  bool cycleOnReported_ = false;     // the running state the last "CycleOnSub" event told
 };
 
 // The process-wide controllers by name: every channel bound to a name shares one.

@@ -202,7 +202,7 @@ class RefusalTest : public EndToEndTest, public ::testing::WithParamInterface<Re
       case Refused::UnknownCookie: return subscriber->Unsubscribe(rip, 123456);
       case Refused::SubscriptionNotSimulated: {
         auto events = EventQueue::Make();
-        RobEventParams params = events->Params(ExecutionEvents, 0);
+        RobEventParams params = events->Params(KelvoBuildLogChange, 0);
         ULONG cookie = 0;
         return subscriber->Subscribe(rip, &params, &cookie);
       }
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownCookie", Refused::UnknownCookie, HRESULT(0xC0048418),
                     L"No subscription with cookie 123456; ", 1800},
         RefusalCase{"SubscriptionNotSimulated", Refused::SubscriptionNotSimulated, HRESULT(0xC0048412),
-                    L"Unknown resource ExecStateSub; ", 1768}),
+                    L"Unknown resource BuildLogChange; ", 1768}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEndTest, ControllerThatStopsAnsweringGivesTheChannelsTextWithTheTrace) {
