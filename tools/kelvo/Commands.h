@@ -60,5 +60,10 @@ void AddTasksCommand(CommandList& commands);
 void AddSelectCommand(CommandList& commands);
 void AddWatchCommand(CommandList& commands);
 void AddDemoCommand(CommandList& commands);
+void AddStartCommand(CommandList& commands);
+void AddStopCommand(CommandList& commands);
+void AddResetPpCommand(CommandList& commands);
+void AddCycleCommand(CommandList& commands);
+void AddHoldToRunCommand(CommandList& commands);
 
 }  // namespace rob::kelvo

@@ -66,6 +66,11 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
   AddSelectCommand(commands);
   AddWatchCommand(commands);
   AddDemoCommand(commands);
+  AddStartCommand(commands);
+  AddStopCommand(commands);
+  AddResetPpCommand(commands);
+  AddCycleCommand(commands);
+  AddHoldToRunCommand(commands);
 
   try {
     app.parse(argc, argv);
