@@ -7,11 +7,15 @@ namespace rob::vc {
 
 // The controller events a subscription can follow.
 enum class EventTopic : int {
+  ExecutionEvents,   // a task started or stopped: ExecutionEventText (EventTexts.h)
+  CycleOn,           // the program started or stopped running: CycleOnText
+  ExecStateChange,   // tasks' execution states: ExecStateChangeText
+  ExecStateChange2,  // the same, for the later subscription: ExecStateChange2Text
+  BuildLogChange,    // a task's build log changed: BuildLogChangeText
   TaskPanel,  // a task's selection changed: the whole panel text
-  ExecutionEvents,  // "ExecStateSub": a task started or stopped
-  CycleOn,          // "CycleOnSub": the controller started or stopped running
-  Cycle,            // "Cycle": the cycle was set or counted down
-  HoldToRun,        // "HdTRSub": a hold-to-run wait was entered or left
+  ChangeCount,  // a program change: one "-Type ..." text per change (EventTexts.h)
+  Cycle,      // "Cycle": the cycle was set or counted down
+  HoldToRun,  // "HdTRSub": a hold-to-run wait was entered or left
 };
 
 class EventListener {

@@ -19,6 +19,10 @@ std::uint32_t ExecutionModel::ProgramPointer(const std::wstring& task) const {
   return it == pointers_.end() ? 0 : it->step;
 }
 
+bool ExecutionModel::Runs(const std::wstring& task) const {
+  return std::find(tasks_.begin(), tasks_.end(), task) != tasks_.end();
+}
+
 ExecutionModel::Pointer& ExecutionModel::PointerOf(const std::wstring& task) {
   const auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.task == task; });
   if (it != pointers_.end()) return *it;

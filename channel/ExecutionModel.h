@@ -50,6 +50,8 @@ class ExecutionModel {
   // The program pointer of a task: the step of its program it stands at (0: the start).
   std::uint32_t ProgramPointer(const std::wstring& task) const;
   const std::vector<std::wstring>& RunningTasks() const { return tasks_; }
+  // Whether the task is one of the run's (false while stopped).
+  bool Runs(const std::wstring& task) const;
 
   void SetHoldToRunMode(bool on) { holdToRunMode_ = on; }
   bool HoldToRunMode() const { return holdToRunMode_; }

@@ -19,9 +19,13 @@ struct SubscriptionRoute {
   EventTopic topic;
 };
 constexpr SubscriptionRoute kSubscriptionRoutes[] = {
-    {L"TaskPanelSub", 2, EventTopic::TaskPanel},
     {L"ExecStateSub", 2, EventTopic::ExecutionEvents},
     {L"CycleOnSub", 1, EventTopic::CycleOn},
+    {L"ExecStateChange", 2, EventTopic::ExecStateChange},
+    {L"ExecStateChange2", 2, EventTopic::ExecStateChange2},
+    {L"BuildLogChange", 2, EventTopic::BuildLogChange},
+    {L"TaskPanelSub", 2, EventTopic::TaskPanel},
+    {L"ChangeCount", 2, EventTopic::ChangeCount},
     {L"Cycle", 1, EventTopic::Cycle},
     {L"HdTRSub", 2, EventTopic::HoldToRun},
 };
@@ -37,6 +41,8 @@ struct VirtualController::Route {
 };
 
 const VirtualController::Route VirtualController::kRoutes[] = {
+    {L"GET", L"CycleOn", &VirtualController::GetCycleOn},
+    {L"GET", L"TaskSyncState", &VirtualController::GetTaskSyncState},
     {L"GET", L"PgmMem", &VirtualController::GetPgmMem},
     {L"GET", L"TaskPanel", &VirtualController::GetTaskPanel},
     {L"SET", L"TaskPanel", &VirtualController::SetTaskPanel},
@@ -58,10 +64,10 @@ void VirtualController::ResetLocked() {
   defaultPageSize_ = kDefaultPageSize;
   panel_ = TaskPanel();
   for (const DefaultTask& task : kDefaultTasks) panel_.Add(TaskInfo{task.name, task.selection, task.motion, false});
+  ResetStateLocked();
   execution_ = ExecutionModel();
   tick_ = kDefaultExecutionTick;
   ++runGeneration_;  // the clock of a run in progress ends
-  cycleOnReported_ = false;
 }
 
 void VirtualController::Reset() {
@@ -111,6 +117,7 @@ SelectOutcome VirtualController::SelectTask(std::wstring_view name, Selection se
   std::lock_guard lock(mutex_);
   const SelectOutcome outcome = panel_.Select(name, selection, false);
   if (outcome == SelectOutcome::Changed) NotifyLocked(EventTopic::TaskPanel);
+  if (outcome == SelectOutcome::Changed) NotifyExecStatesLocked();
   return outcome;
 }
 
@@ -149,7 +156,10 @@ Reply VirtualController::SetTaskPanel(std::wstring_view args) {
   switch (panel_.Select(request->task, request->selection, true)) {
     case SelectOutcome::UnknownTask: return Refuse(kUnknownTask, Counted(request->task));
     case SelectOutcome::NotAvailable: return Refuse(kTaskNotAvailable, Counted(request->task));
-    case SelectOutcome::Changed: NotifyLocked(EventTopic::TaskPanel); break;
+    case SelectOutcome::Changed:
+      NotifyLocked(EventTopic::TaskPanel);
+      NotifyExecStatesLocked();
+      break;
     case SelectOutcome::Unchanged: break;
   }
   return Reply{};
@@ -186,6 +196,14 @@ void VirtualController::NotifyLocked(EventTopic topic) {
     }
     // Posting under the lock keeps the events of one controller in the order of its changes.
     listener->Post(text);
+  }
+}
+
+void VirtualController::PostLocked(EventTopic topic, const std::wstring& text) {
+  std::erase_if(listeners_, [](const Listener& l) { return l.listener.expired(); });
+  for (const Listener& entry : listeners_) {
+    if (entry.topic != topic) continue;
+    if (const std::shared_ptr<EventListener> listener = entry.listener.lock()) listener->Post(text);
   }
 }
 

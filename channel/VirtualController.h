@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,14 @@
 #include "channel/ExecutionModel.h"
 #include "channel/SoftwareLevel.h"
 #include "channel/TaskPanel.h"
+#include "channel/EventTexts.h"  // the execution states and text stretches of the state members
 #include "rob/platform.h"
 
 namespace rob::vc {
+
+// The program pointers whose synchronisation "GET TaskSyncState" reports:
+// "-PPType PP" and "-PPType MotionPP".
+enum class SyncPointer : int { Tasks = 0, MotionPointers = 1 };
 
 struct ProgramMemory {
   std::uint32_t total = 0;
@@ -57,6 +63,20 @@ class VirtualController : public std::enable_shared_from_this<VirtualController>
   // like a client's, but does not set the task's user-change flag.
   SelectOutcome SelectTask(std::wstring_view name, Selection selection);
   void ClearUserChanges();
+  // --- Controller state and program events (VirtualControllerState.cpp) ---
+  // What "GET TaskSyncState" answers for one pointer type: nullopt (the
+  // default) answers from the execution model, true or false overrides it.
+  void SetSyncState(SyncPointer pointer, std::optional<bool> synchronised);
+  // The build log of a known task changed ("build a task"): "BuildLogChange"
+  // subscribers hear of it. False for an unknown task.
+  bool BuildTask(std::wstring_view task);
+  // Program changes of a known task, each counted by the program's change
+  // count and sent to "ChangeCount" subscribers. False for an unknown task, or
+  // a module name of more than 32 characters, none, or with white space.
+  bool ChangeModule(std::wstring_view task, std::wstring_view module, TextStretch before, TextStretch after);
+  bool ChangeTaskStructure(std::wstring_view task);
+  bool LoadProgram(std::wstring_view task);
+  std::uint32_t ProgramChangeCount() const;
   std::vector<TaskInfo> Tasks() const;
   std::uint32_t ChangeCount() const;
   // Execution: how long one step of a running program takes on the simulated
@@ -77,6 +97,20 @@ class VirtualController : public std::enable_shared_from_this<VirtualController>
  private:
   struct Route;
   static const Route kRoutes[];
+  // Controller state and program events (VirtualControllerState.cpp).
+  Reply GetCycleOn(std::wstring_view args);
+  Reply GetTaskSyncState(std::wstring_view args);
+  void ResetStateLocked();
+  // The execution model as the states and their events read it: whether a
+  // program runs, and each task's execution state.
+  bool RunningLocked() const;
+  TaskExecState TaskExecStateLocked(const TaskInfo& task) const;
+  // Sends every task's execution state to "ExecStateChange" and
+  // "ExecStateChange2" subscribers, and "-CycleOn On|Off" to "CycleOnSub"
+  // subscribers when the running state differs from the last one sent. Called
+  // when a run starts or stops and when a task is selected or deselected.
+  void NotifyExecStatesLocked();
+  bool SynchronisedLocked(SyncPointer pointer) const;
 
   Reply GetPgmMem(std::wstring_view args);
   Reply GetTaskPanel(std::wstring_view args);
@@ -90,6 +124,8 @@ class VirtualController : public std::enable_shared_from_this<VirtualController>
   }
   void ResetLocked();
   void NotifyLocked(EventTopic topic);
+  // Posts text to every listener of topic.
+  void PostLocked(EventTopic topic, const std::wstring& text);
 
   // Execution (VirtualControllerExecution.cpp).
   Reply SetStart(std::wstring_view args);
@@ -103,7 +139,6 @@ class VirtualController : public std::enable_shared_from_this<VirtualController>
   void ApplyExecutionChangesLocked(const ExecutionChanges& changes);
   // Called after every start, stop, end of a cycle and hold-to-run change.
   void OnExecutionChangedLocked();
-  void PostLocked(EventTopic topic, const std::wstring& text);
   // Starts the clock of a new run; false when it could not be started.
   bool StartClockLocked();
   // One tick from the clock of run `generation`; false when that run is over.
@@ -121,11 +156,13 @@ class VirtualController : public std::enable_shared_from_this<VirtualController>
     std::weak_ptr<EventListener> listener;
   };
   std::vector<Listener> listeners_;
+  std::optional<bool> syncOverride_[2];  // by SyncPointer
+  std::uint32_t programChangeCount_ = 0;
+  bool cycleOnSent_ = false;             // the running state last sent to "CycleOnSub" subscribers
   ExecutionModel execution_;
   std::chrono::milliseconds tick_;
   std::uint64_t runGeneration_ = 0;  // a clock whose run is not the current one ends
   std::int32_t executionEventNumber_ = 0;
-  bool cycleOnReported_ = false;     // the running state the last "CycleOnSub" event told
 };
 
 // The process-wide controllers by name: every channel bound to a name shares one.

@@ -107,21 +107,9 @@ void VirtualController::ApplyExecutionChangesLocked(const ExecutionChanges& chan
   if (changes.Any()) OnExecutionChangedLocked();
 }
 
-void VirtualController::OnExecutionChangedLocked() {
-  const bool running = execution_.Running();
-  if (running == cycleOnReported_) return;
-  cycleOnReported_ = running;
-  PostLocked(EventTopic::CycleOn, CycleOnText(running));
-}
-
-void VirtualController::PostLocked(EventTopic topic, const std::wstring& text) {
-  std::erase_if(listeners_, [](const Listener& l) { return l.listener.expired(); });
-  for (const Listener& entry : listeners_) {
-    if (entry.topic != topic) continue;
-    // Posting under the lock keeps the events of one controller in the order of its changes.
-    if (const std::shared_ptr<EventListener> listener = entry.listener.lock()) listener->Post(text);
-  }
-}
+// The execution states (and the run state, when it changed) go to their
+// subscribers after every change of execution.
+void VirtualController::OnExecutionChangedLocked() { NotifyExecStatesLocked(); }
 
 bool VirtualController::StartClockLocked() {
   const std::uint64_t generation = ++runGeneration_;

@@ -21,18 +21,6 @@ HRESULT NotAvailableYet(CRobObjectBase& object, const wchar_t* source, const wch
     return NotAvailableYet(*this, rob::core::Source, ROB_WIDE(#Name)); \
   }
 
-// Execution and motion-sync state (state/)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, GetCtrlExecState, RobInParams*, RobCtrlExecState*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackCtrlExecState, VARIANT*, RobCtrlExecState*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, GetMotionTasksSyncState, RobInParams*, RobCtrlMotionSyncState*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, GetMotionPointersSyncState, RobInParams*, RobCtrlMotionSyncState*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackMotionTasksSyncState, VARIANT*, RobCtrlMotionSyncState*)
-
-// Event data decoders (state/)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackExecutionEvent, VARIANT*, BSTR*, RobExecutionEvent*, RobExecutionEventInfo*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackKelvoExecStateChange, VARIANT*, LONG*, IRobEnumKelvoExecStateChange**)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackKelvoBuildLogChange, VARIANT*, BSTR*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackKelvoTaskChange, VARIANT*, RobKelvoChangeInfo*)
 
 // Modify all positions (execution/)
 ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, GetAllModPossible, RobInParams*, RobRetrievalParams*, IEnumRobModulePos**)

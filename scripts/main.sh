@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the native lane and runs the
-# `kelvo demo` tour against the virtual controller.
+# `kelvo demo` tour, which always runs against the simulated controller built
+# into the program (it says so in its first line).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

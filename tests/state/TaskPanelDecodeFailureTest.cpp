@@ -13,6 +13,7 @@
 #include "state/TaskPanelDecode.h"
 #include "tests/core/helper/HelperObjectFixture.h"
 #include "tests/state/TaskPanelTestSupport.h"
+#include "tests/support/SteppedEnum.h"
 
 namespace rob::testing {
 namespace {
@@ -21,47 +22,9 @@ const std::wstring kThreeTasks =
     Reply(Header(3, 1, 4, 5), {Element(L"T1", L"On", L"TRUE", L"TRUE"), Element(L"T2", L"Off", L"FALSE", L"TRUE"),
                               Element(L"T3", L"NA", L"TRUE", L"FALSE")});
 
-// Which step of the enumerator fails, and with what code.
-struct StepFailures {
-  HRESULT create = S_OK;
-  HRESULT init = S_OK;
-  HRESULT query = S_OK;
-};
-
-// The task panel enumerator with a step that can be told to fail; the real
-// enumerator does the work of the others.
-class SteppedEnum {
- public:
-  using Real = rob::CRobEnumTaskPanel;
-  using Interface = Real::Interface;
-  using Record = Real::Record;
-  using CopyPolicy = Real::CopyPolicy;
-
-  static inline StepFailures failures;
-
-  static HRESULT Create(rob::ComPtr<SteppedEnum>& out) noexcept {
-    if (FAILED(failures.create)) return failures.create;
-    out = rob::ComPtr<SteppedEnum>(new SteppedEnum);
-    return Real::Create(out->real_);
-  }
-  HRESULT Init(Record* first, Record* last, IUnknown* owner, ULONG mode) noexcept {
-    return FAILED(failures.init) ? failures.init : real_->Init(first, last, owner, mode);
-  }
-  HRESULT QueryPublic(Interface** out) noexcept {
-    if (FAILED(failures.query)) return failures.query;
-    return real_->QueryPublic(out);
-  }
-  ULONG AddRef() noexcept { return ++references_; }
-  ULONG Release() noexcept {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  ULONG references_ = 0;
-  rob::ComPtr<Real> real_;
-};
+// The task panel enumerator with a step that can be told to fail.
+using StepFailures = EnumStepFailures;
+using SteppedTaskPanelEnum = SteppedEnum<rob::CRobEnumTaskPanel>;
 
 // A version-6 object decoding the three-task reply with the enumerator class and
 // the name allocator that a test gives.
@@ -99,14 +62,14 @@ struct EnumStepCase {
 
 class TaskPanelEnumStepTest : public ThreeTaskDecodeTest, public ::testing::WithParamInterface<EnumStepCase> {
  protected:
-  void TearDown() override { SteppedEnum::failures = {}; }
+  void TearDown() override { SteppedTaskPanelEnum::failures = {}; }
 };
 
 TEST_P(TaskPanelEnumStepTest, ReportsTheStepAndKeepsNothing) {
   const EnumStepCase& c = GetParam();
-  SteppedEnum::failures = c.failures;
+  SteppedTaskPanelEnum::failures = c.failures;
   IRobEnumTaskPanel* out = nullptr;
-  EXPECT_EQ(c.hr, Decode<SteppedEnum>(&out));
+  EXPECT_EQ(c.hr, Decode<SteppedTaskPanelEnum>(&out));
   EXPECT_EQ(c.error, LastErrorOf(object.get()));
   ExpectNothingKept(out);
 }
@@ -132,7 +95,7 @@ const std::vector<Task> kThreeTaskRecords{{L"T1", TaskSelectionState_On, 1},
 
 TEST_F(ThreeTaskDecodeTest, WithoutFailuresTheSteppedEnumeratorIsHandedOut) {
   rob::ComPtr<IRobEnumTaskPanel> e;
-  ASSERT_EQ(S_OK, Decode<SteppedEnum>(e.out()));
+  ASSERT_EQ(S_OK, Decode<SteppedTaskPanelEnum>(e.out()));
   ASSERT_TRUE(e);
   EXPECT_EQ(kThreeTaskRecords, ReadAll(e.get()));
   EXPECT_EQ(0, change);

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,9 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/tools/EndToEndFixture.h"
+#include "tests/tools/KelvoRun.h"
 #include "tools/kelvo/ComponentCalls.h"
 #include "tools/kelvo/Failure.h"
 #include "tools/kelvo/Kelvo.h"
+#include "tools/kelvo/StopSignal.h"
 #include "tools/kelvo/Text.h"
 
 namespace rob::kelvo::testing {
@@ -24,38 +25,12 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using rob::vc::Selection;
 
-struct KelvoRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-  json Json() const { return json::parse(out); }
-  // The lines of the output, each a JSON document.
-  std::vector<json> JsonLines() const {
-    std::vector<json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty()) lines.push_back(json::parse(line));
-    }
-    return lines;
-  }
-};
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 class KelvoCommandTest : public EndToEndTest {
  protected:
-  // kelvo --url <this test's controller> args...
-  KelvoRun Kelvo(std::vector<std::string> args, bool withUrl = true) {
-    if (withUrl) args.insert(args.begin(), {"--url", Narrow(url)});
-    args.insert(args.begin(), "kelvo");
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    KelvoRun run;
-    run.code = RunKelvo(static_cast<int>(argv.size()), argv.data(), out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+  // kelvo --simulate --url <this test's simulated controller> args...
+  KelvoRun Kelvo(std::vector<std::string> args, bool simulated = true) {
+    if (simulated) args.insert(args.begin(), {"--simulate", "--url", Narrow(url)});
+    return RunKelvoWith(std::move(args));
   }
 
   // Runs a watch while the cell keeps changing a selection, until it ends.
@@ -86,30 +61,58 @@ class KelvoCommandTest : public EndToEndTest {
 };
 
 TEST_F(KelvoCommandTest, HelpOfTheProgramAndOfEachCommand) {
-  const KelvoRun program = Kelvo({"--help"}, false);
-  EXPECT_EQ(0, program.code);
-  for (const char* word : {"Usage: kelvo", "--url", "--class", "--async", "--json", "pgmmem", "tasks", "select",
-                           "watch", "demo"}) {
-    EXPECT_TRUE(Contains(program.out, word)) << word << " missing in\n" << program.out;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"help"}}) {
+    const KelvoRun program = Kelvo(args, false);
+    EXPECT_EQ(0, program.code);
+    for (const char* word : {"Usage: kelvo", "--url", "--class", "--async", "--json", "--simulate", "--verbose",
+                             "pgmmem", "tasks", "select", "watch", "demo", "help",
+                             // the simulator's state, and the exit codes
+                             "lives as long as the kelvo process", "select followed by a separate tasks run",
+                             "3 no component, no controller channel", "130 Ctrl-C"}) {
+      EXPECT_TRUE(Contains(program.out, word)) << word << " missing in\n" << program.out;
+    }
   }
   const std::vector<std::pair<std::string, std::string>> commands = {
       {"pgmmem", "program memory"}, {"tasks", "--page"}, {"select", "TASK"}, {"watch", "--count"}, {"demo", "tour"}};
   for (const auto& [command, word] : commands) {
     const KelvoRun help = Kelvo({command, "--help"}, false);
     EXPECT_EQ(0, help.code) << command;
+    EXPECT_TRUE(Contains(help.out, "Usage: kelvo " + command)) << command << ":\n" << help.out;
     EXPECT_TRUE(Contains(help.out, word)) << command << ":\n" << help.out;
+    // The global options, which every command takes too.
+    EXPECT_TRUE(Contains(help.out, "GLOBAL OPTIONS")) << command << ":\n" << help.out;
+    EXPECT_TRUE(Contains(help.out, "--simulate")) << command << ":\n" << help.out;
+    EXPECT_TRUE(Contains(help.out, "--url")) << command << ":\n" << help.out;
+    EXPECT_EQ(help.out, Kelvo({"help", command}, false).out) << command;
+  }
+}
+
+TEST_F(KelvoCommandTest, VersionIsTheProjectsVersion) {
+  const KelvoRun run = Kelvo({"--version"}, false);
+  EXPECT_EQ(0, run.code);
+  EXPECT_EQ(std::string("kelvo ") + ROB_PROJECT_VERSION + "\n", run.out);
+}
+
+TEST_F(KelvoCommandTest, UnknownCommandNamesItselfAndListsTheCommands) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"reboot"}, {"help", "reboot"}}) {
+    const KelvoRun run = Kelvo(args, false);
+    EXPECT_EQ(2, run.code);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_TRUE(Contains(run.err, "unknown command 'reboot'; the commands are: pgmmem, tasks, select, watch, demo"))
+        << run.err;
   }
 }
 
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;
+  bool simulated = true;
 };
 
 class KelvoUsageTest : public KelvoCommandTest, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(KelvoUsageTest, WrongCommandLineExitsWithTheUsageCode) {
-  const KelvoRun run = Kelvo(GetParam().args);
+  const KelvoRun run = Kelvo(GetParam().args, GetParam().simulated);
   EXPECT_EQ(2, run.code);
   EXPECT_FALSE(run.err.empty());
   EXPECT_TRUE(run.out.empty()) << run.out;
@@ -123,15 +126,18 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"SelectWithoutState", {"select", "T_ROB1"}},
                       UsageCase{"SelectBadState", {"select", "T_ROB1", "maybe"}},
                       UsageCase{"UnknownLevel", {"--level", "ancient", "tasks"}},
-                      UsageCase{"LevelWithRegisteredChannel", {"--registered-channel", "--level", "older", "tasks"}},
-                      UsageCase{"CellChangesWithRegisteredChannel",
-                                {"--registered-channel", "watch", "--cell-changes", "10"}}),
+                      UsageCase{"UnknownOption", {"pgmmem", "--bogus"}},
+                      UsageCase{"ArgumentTheCommandDoesNotTake", {"pgmmem", "extra"}},
+                      UsageCase{"UrlInitRefuses", {"--url", "/a/b/c", "pgmmem"}},
+                      UsageCase{"LevelWithoutSimulate", {"--level", "older", "tasks"}, false},
+                      UsageCase{"CellChangesWithoutSimulate", {"watch", "--cell-changes", "10"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KelvoCommandTest, PgmMemAsATableAndAsJsonSynchronouslyAndAsynchronously) {
   controller->SetProgramMemory({2000000, 500000});
   const KelvoRun table = Kelvo({"pgmmem"});
   EXPECT_EQ(0, table.code) << table.err;
+  EXPECT_TRUE(table.out.starts_with("Program memory of " + Narrow(url) + " (simulated)\n")) << table.out;
   EXPECT_TRUE(Contains(table.out, "total  2000000")) << table.out;
   EXPECT_TRUE(Contains(table.out, "used   500000   25.0 %")) << table.out;
   EXPECT_TRUE(Contains(table.out, "free   1500000")) << table.out;
@@ -146,7 +152,34 @@ TEST_F(KelvoCommandTest, PgmMemAsATableAndAsJsonSynchronouslyAndAsynchronously) 
     EXPECT_EQ(500000u, doc["used"]);
     EXPECT_EQ(1500000u, doc["free"]);
     EXPECT_EQ(Narrow(url), doc["url"]);
+    EXPECT_EQ(true, doc["simulated"]);
   }
+}
+
+// Whatever command made it, the human-readable output says "(simulated)" once,
+// and every JSON document carries "simulated": true.
+TEST_F(KelvoCommandTest, EveryOutputOfTheSimulatorSaysSoOnce) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"pgmmem"}, {"tasks"}, {"select", "T_ROB2", "on"}, {"watch", "--count", "1", "--cell-changes", "20"}, {"demo"}};
+  for (const std::vector<std::string>& command : commands) {
+    const KelvoRun table = Kelvo(command);
+    ASSERT_EQ(0, table.code) << command[0] << ": " << table.err;
+    const std::size_t first = table.out.find("(simulated)");
+    EXPECT_LT(first, table.out.find('\n')) << command[0] << ":\n" << table.out;
+    EXPECT_EQ(std::string::npos, table.out.find("(simulated)", first + 1)) << command[0] << ":\n" << table.out;
+
+    std::vector<std::string> args = command;
+    args.push_back("--json");
+    const KelvoRun scripted = Kelvo(args);
+    ASSERT_EQ(0, scripted.code) << command[0] << ": " << scripted.err;
+    const std::vector<json> documents =
+        command[0] == "watch" ? scripted.JsonLines() : std::vector<json>{scripted.Json()};
+    ASSERT_FALSE(documents.empty()) << command[0];
+    for (const nlohmann::json& document : documents) EXPECT_EQ(true, document["simulated"]) << command[0];
+  }
+  const KelvoRun refused = Kelvo({"select", "NOPE", "on", "--json"});
+  EXPECT_EQ(1, refused.code);
+  EXPECT_EQ(true, refused.Json()["simulated"]);
 }
 
 struct TasksCase {
@@ -200,24 +233,55 @@ TEST_F(KelvoCommandTest, SelectChangesTheControllerAndReportsItsRefusals) {
   EXPECT_EQ("T_ROB2", run.Json()["task"]);
   EXPECT_EQ(Selection::Off, controller->Tasks()[1].selection);
 
+  // The error line shows the controller's message; the trace only with --verbose.
   run = Kelvo({"select", "NOPE", "on", "--json"});
   EXPECT_EQ(1, run.code);
-  EXPECT_TRUE(Contains(run.err, "Unknown task NOPE; RobKelvoImpl[739]; ")) << run.err;
-  EXPECT_EQ("0xC0048415", run.Json()["error"]["hr"]);
-  EXPECT_EQ("Unknown task NOPE; RobKelvoImpl[739]; ", run.Json()["error"]["text"]);
+  EXPECT_EQ("kelvo: SetTaskSelectionState failed (0xC0048415): Unknown task NOPE\n", run.err);
+  EXPECT_EQ("kelvo: SetTaskSelectionState failed (0xC0048415): Unknown task NOPE (simulated)\n",
+            Kelvo({"select", "NOPE", "on"}).err);
+  const nlohmann::json error = run.Json()["error"];
+  EXPECT_EQ("0xC0048415", error["hr"]);
+  EXPECT_EQ("Unknown task NOPE", error["message"]);
+  EXPECT_EQ(std::vector<std::string>{"RobKelvoImpl[739]"}, error["trace"]);
+  EXPECT_EQ("Unknown task NOPE; RobKelvoImpl[739]; ", error["text"]);
+
+  run = Kelvo({"--verbose", "select", "NOPE", "on"});
+  EXPECT_EQ(1, run.code);
+  EXPECT_TRUE(Contains(run.err, "kelvo: trace: RobKelvoImpl[739]; \n")) << run.err;
 
   run = Kelvo({"--async", "select", "T_SAFETY", "on"});
   EXPECT_EQ(1, run.code);
-  EXPECT_TRUE(Contains(run.err, "(0xC0048416): Task T_SAFETY is not available for selection; ")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "(0xC0048416): Task T_SAFETY is not available for selection (simulated)\n")) << run.err;
+  EXPECT_FALSE(Contains(run.err, "RobKelvoImpl")) << run.err;
 }
 
-TEST_F(KelvoCommandTest, ClassVersion5AgainstTheNewestLevelFailsWithTheComponentsText) {
+// The component must fail so (element 1, line 609); the client adds a hint
+// that names the class version and the controller's level.
+TEST_F(KelvoCommandTest, ClassVersion5AgainstTheNewestLevelFailsWithTheComponentsTextAndAHint) {
   const KelvoRun run = Kelvo({"--class", "5", "tasks"});
   EXPECT_EQ(1, run.code);
   EXPECT_TRUE(run.out.empty()) << run.out;
-  EXPECT_TRUE(Contains(run.err, "UnpackTaskPanel - Could not parse out element 1:RobKelvoImpl[609]; "
-                                "RobKelvoImpl[529]; RobKelvoImpl[479]; "))
+  EXPECT_TRUE(Contains(run.err, "kelvo: GetTaskPanel failed (0x80004005): UnpackTaskPanel - Could not parse out "
+                                "element 1 (simulated)\n"))
       << run.err;
+  EXPECT_TRUE(Contains(run.err, "kelvo: hint: class version 5 reads task panel elements without the \"-change\" "
+                                "field, but the simulated controller's software level newest sends it"))
+      << run.err;
+  EXPECT_TRUE(Contains(run.err, "--level older")) << run.err;
+  EXPECT_FALSE(Contains(run.err, "RobKelvoImpl")) << run.err;
+
+  const KelvoRun verbose = Kelvo({"--class", "5", "--verbose", "tasks", "--json"});
+  EXPECT_EQ(1, verbose.code);
+  EXPECT_TRUE(Contains(verbose.err, "kelvo: trace: RobKelvoImpl[609]; RobKelvoImpl[529]; RobKelvoImpl[479]; \n"))
+      << verbose.err;
+  const nlohmann::json error = verbose.Json()["error"];
+  EXPECT_EQ("UnpackTaskPanel - Could not parse out element 1", error["message"]);
+  EXPECT_EQ((std::vector<std::string>{"RobKelvoImpl[609]", "RobKelvoImpl[529]", "RobKelvoImpl[479]"}),
+            error["trace"]);
+  EXPECT_TRUE(Contains(error["hint"], "class version 5")) << error;
+
+  // At the older level the same class reads the panel.
+  EXPECT_EQ(0, Kelvo({"--class", "5", "--level", "older", "tasks"}).code);
 }
 
 TEST_F(KelvoCommandTest, WatchPrintsEachEventDecodedUntilTheCount) {
@@ -255,8 +319,11 @@ TEST_F(KelvoCommandTest, WatchWithCellChangesHasEventsOfItsOwnAndLeavesThePanelA
 }
 
 TEST_F(KelvoCommandTest, WatchEndsAtItsTimeOutAndTellsEventsItCouldNotDecode) {
+  // Nothing changes the simulated cell: the watch says so, and its count is not reached.
   KelvoRun run = Kelvo({"watch", "--count", "1", "--timeout", "1"});
-  EXPECT_EQ(3, run.code);
+  EXPECT_EQ(1, run.code);
+  EXPECT_TRUE(Contains(run.err, "nothing changes the simulated cell, so no events will come; give --cell-changes"))
+      << run.err;
   EXPECT_TRUE(Contains(run.err, "timed out after 1 s with 0 of 1 events")) << run.err;
 
   run = WatchWhileChanging({"--class", "5", "watch", "--count", "1", "--timeout", "60", "--json"});
@@ -264,7 +331,19 @@ TEST_F(KelvoCommandTest, WatchEndsAtItsTimeOutAndTellsEventsItCouldNotDecode) {
   const std::vector<json> events = run.JsonLines();
   ASSERT_EQ(1u, events.size()) << run.out;
   EXPECT_EQ("0x80004005", events[0]["error"]["hr"]);
-  EXPECT_TRUE(Contains(events[0]["error"]["text"], "Could not parse out element 1:RobKelvoImpl[609]; "));
+  EXPECT_EQ("UnpackTaskPanel - Could not parse out element 1", events[0]["error"]["message"]);
+  EXPECT_EQ("RobKelvoImpl[609]", events[0]["error"]["trace"][0]);
+}
+
+TEST_F(KelvoCommandTest, CtrlCEndsWith130) {
+  // The interrupt handler only raises the flag that the commands poll.
+  RequestStop();
+  const KelvoRun watch = Kelvo({"watch", "--cell-changes", "20"});
+  const KelvoRun tasks = Kelvo({"tasks"});
+  ClearStopRequest();
+  EXPECT_EQ(130, watch.code) << watch.err;
+  EXPECT_TRUE(Contains(watch.out, "Unsubscribed after")) << watch.out;
+  EXPECT_EQ(130, tasks.code) << tasks.err;
 }
 
 TEST_F(KelvoCommandTest, DemoTakesTheTourAndLeavesThePanelAsItWas) {
@@ -293,6 +372,7 @@ TEST_F(KelvoCommandTest, DemoTakesTheTourAndLeavesThePanelAsItWas) {
 TEST_F(KelvoCommandTest, SubscribeRefusedByTheChannelIsNotShownWithAnEarlierFailuresText) {
   SessionOptions options;
   options.url = Narrow(url);
+  options.simulate = true;
   Session session(options);
   EXPECT_THROW(SelectTask(session, L"NOPE", true), ComponentFailure);
   controller->SetAnswering(false);
@@ -309,10 +389,11 @@ TEST_F(KelvoCommandTest, SubscribeRefusedByTheChannelIsNotShownWithAnEarlierFail
 
 TEST_F(KelvoCommandTest, ControllerThatDoesNotAnswerFailsTheBinding) {
   controller->SetAnswering(false);
-  const KelvoRun run = Kelvo({"pgmmem"});
-  EXPECT_EQ(1, run.code);
+  const KelvoRun run = Kelvo({"pgmmem", "--json"});
+  EXPECT_EQ(3, run.code);
   EXPECT_TRUE(Contains(run.err, "Init failed")) << run.err;
-  EXPECT_TRUE(Contains(run.err, "Init - Could not connect to controller:RobKelvoImpl[210]; ")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "Init - Could not connect to controller\n")) << run.err;
+  EXPECT_EQ(std::vector<std::string>{"RobKelvoImpl[210]"}, run.Json()["error"]["trace"]);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,23 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/tools/EndToEndFixture.h"
-#include "tools/kelvo/Kelvo.h"
+#include "tests/tools/KelvoRun.h"
 #include "tools/kelvo/Text.h"
 
 namespace rob::kelvo::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using nlohmann::json;
-
-struct KelvoResult {
-  int code = -1;
-  std::string out;
-  std::string err;
-  json Json() const { return json::parse(out); }
-};
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class KelvoExecutionTest : public EndToEndTest {
  protected:
@@ -38,18 +27,11 @@ class KelvoExecutionTest : public EndToEndTest {
   }
   void TearDown() override { Kelvo({"stop"}); }
 
-  // kelvo --url <this test's controller> [options before the command] args...
-  KelvoResult Kelvo(std::vector<std::string> args, std::vector<std::string> before = {}) {
+  // kelvo --simulate --url <this test's controller> [options before the command] args...
+  KelvoRun Kelvo(std::vector<std::string> args, std::vector<std::string> before = {}) {
     args.insert(args.begin(), before.begin(), before.end());
-    args.insert(args.begin(), {"kelvo", "--url", Narrow(url)});
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    KelvoResult run;
-    run.code = RunKelvo(static_cast<int>(argv.size()), argv.data(), out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+    args.insert(args.begin(), {"--simulate", "--url", Narrow(url)});
+    return RunKelvoWith(std::move(args));
   }
   // Waits until the controller is no longer running (false when it keeps running).
   bool EndsByItself() {
@@ -61,14 +43,14 @@ class KelvoExecutionTest : public EndToEndTest {
 TEST_F(KelvoExecutionTest, StartStopAndResetSynchronouslyAndAsynchronously) {
   for (const bool async : {false, true}) {
     const std::vector<std::string> before = async ? std::vector<std::string>{"--async"} : std::vector<std::string>{};
-    KelvoResult run = Kelvo({"start", "--cycle", "forever", "--regain", "regain", "--precheck", "call-chain"}, before);
+    KelvoRun run = Kelvo({"start", "--cycle", "forever", "--regain", "regain", "--precheck", "call-chain"}, before);
     ASSERT_EQ(0, run.code) << run.err;
     EXPECT_TRUE(Contains(run.out, "Started on " + Narrow(url) + ": continuous, cycle forever, regain regain")) << run.out;
     EXPECT_TRUE(controller->ExecutionRunning());
 
     run = Kelvo({"stop", "--mode", "instruction", "--all-tasks", "--json"}, before);
     ASSERT_EQ(0, run.code) << run.err;
-    const json stopped = run.Json();
+    const nlohmann::json stopped = run.Json();
     EXPECT_EQ(true, stopped["stopped"]);
     EXPECT_EQ("instruction", stopped["mode"]);
     EXPECT_EQ(true, stopped["allTasks"]);
@@ -82,9 +64,9 @@ TEST_F(KelvoExecutionTest, StartStopAndResetSynchronouslyAndAsynchronously) {
 }
 
 TEST_F(KelvoExecutionTest, ARunOfTwoCyclesEndsByItself) {
-  const KelvoResult run = Kelvo({"start", "--cycle", "2", "--mode", "continuous", "--json"});
+  const KelvoRun run = Kelvo({"start", "--cycle", "2", "--mode", "continuous", "--json"});
   ASSERT_EQ(0, run.code) << run.err;
-  const json doc = run.Json();
+  const nlohmann::json doc = run.Json();
   EXPECT_EQ(true, doc["started"]);
   EXPECT_EQ("2", doc["cycle"]);
   EXPECT_EQ("continuous", doc["mode"]);
@@ -94,12 +76,15 @@ TEST_F(KelvoExecutionTest, ARunOfTwoCyclesEndsByItself) {
 
 TEST_F(KelvoExecutionTest, RefusalsPrintTheLastErrorTextAndExitWithOne) {
   ASSERT_EQ(0, Kelvo({"start", "--cycle", "forever"}).code);
-  KelvoResult run = Kelvo({"start"});
+  KelvoRun run = Kelvo({"start"});
   EXPECT_EQ(1, run.code);
-  EXPECT_TRUE(Contains(run.err, "The program is already running; RobKelvoImpl[2238]; ")) << run.err;
-  run = Kelvo({"reset-pp"});
+  EXPECT_TRUE(Contains(run.err, "Start3 failed (0xC0048442): The program is already running")) << run.err;
+  run = Kelvo({"start", "--json"});
   EXPECT_EQ(1, run.code);
-  EXPECT_TRUE(Contains(run.err, "Not allowed while the program is running; RobKelvoImpl[1209]; ")) << run.err;
+  EXPECT_EQ("The program is already running; RobKelvoImpl[2238]; ", run.Json()["error"]["text"]);
+  run = Kelvo({"reset-pp", "--json"});
+  EXPECT_EQ(1, run.code);
+  EXPECT_EQ("Not allowed while the program is running; RobKelvoImpl[1209]; ", run.Json()["error"]["text"]);
   ASSERT_EQ(0, Kelvo({"stop"}).code);
 
   run = Kelvo({"start", "--cycle", "40000", "--json"});
@@ -114,7 +99,7 @@ TEST_F(KelvoExecutionTest, RefusalsPrintTheLastErrorTextAndExitWithOne) {
 }
 
 TEST_F(KelvoExecutionTest, CycleReadsAndSets) {
-  KelvoResult run = Kelvo({"cycle"});
+  KelvoRun run = Kelvo({"cycle"});
   ASSERT_EQ(0, run.code) << run.err;
   EXPECT_TRUE(Contains(run.out, "Cycle of " + Narrow(url) + ": undefined")) << run.out;
   EXPECT_EQ("undefined", Kelvo({"cycle", "--json"}).Json()["cycle"]);
@@ -130,13 +115,13 @@ TEST_F(KelvoExecutionTest, CycleReadsAndSets) {
 
   run = Kelvo({"cycle", "40000"});
   EXPECT_EQ(1, run.code);
-  EXPECT_TRUE(Contains(run.err, "SetCycle - Bad cycle 40000:RobKelvoImpl[1301]; ")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "SetCycle - Bad cycle 40000")) << run.err;
 }
 
 TEST_F(KelvoExecutionTest, HoldToRunWaitsUntilPressedAndReleaseStops) {
-  KelvoResult run = Kelvo({"htr", "pressed"});
+  KelvoRun run = Kelvo({"htr", "pressed", "--json"});
   EXPECT_EQ(1, run.code);
-  EXPECT_TRUE(Contains(run.err, "Hold-to-run is not on; RobKelvoImpl[1434]; ")) << run.err;
+  EXPECT_EQ("Hold-to-run is not on; RobKelvoImpl[1434]; ", run.Json()["error"]["text"]);
 
   controller->SetHoldToRunMode(true);
   EXPECT_EQ("NotWaiting", Kelvo({"htr", "state", "--json"}).Json()["state"]);
@@ -160,7 +145,7 @@ struct UsageCase {
 class KelvoExecutionUsageTest : public KelvoExecutionTest, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(KelvoExecutionUsageTest, WrongCommandLineExitsWithTheUsageCode) {
-  const KelvoResult run = Kelvo(GetParam().args);
+  const KelvoRun run = Kelvo(GetParam().args);
   EXPECT_EQ(2, run.code);
   EXPECT_FALSE(run.err.empty());
   EXPECT_TRUE(run.out.empty()) << run.out;
@@ -179,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KelvoExecutionTest, HelpShowsTheCommands) {
-  const KelvoResult program = Kelvo({"--help"});
+  const KelvoRun program = Kelvo({"--help"});
   EXPECT_EQ(0, program.code);
   for (const char* word : {"start", "stop", "reset-pp", "cycle", "htr"}) {
     EXPECT_TRUE(Contains(program.out, word)) << word;
@@ -187,7 +172,7 @@ TEST_F(KelvoExecutionTest, HelpShowsTheCommands) {
   for (const auto& [command, word] : std::vector<std::pair<std::string, std::string>>{
            {"start", "--stop-at-breakpoint"}, {"stop", "--all-tasks"}, {"reset-pp", "program pointer"},
            {"cycle", "CYCLE"}, {"htr", "released"}}) {
-    const KelvoResult help = Kelvo({command, "--help"});
+    const KelvoRun help = Kelvo({command, "--help"});
     EXPECT_EQ(0, help.code) << command;
     EXPECT_TRUE(Contains(help.out, word)) << command << ":\n" << help.out;
   }

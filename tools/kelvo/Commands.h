@@ -11,40 +11,44 @@
 #include <string>
 #include <vector>
 
+#include "tools/kelvo/ExitCode.h"
 #include "tools/kelvo/Output.h"
 #include "tools/kelvo/Session.h"
 
 namespace CLI {
 class App;
+class Option;
 }
 
 namespace rob::kelvo {
-
-enum ExitCode : int {
-  kExitOk = 0,
-  kExitFailed = 1,      // the component or the controller refused; the error text is printed
-  kExitUsage = 2,       // the command line is wrong
-  kExitIncomplete = 3,  // watch: fewer events than asked for before the time-out
-};
 
 using CommandRun = std::function<int(Session&, Output&)>;
 
 // The subcommands of the program and what each runs.
 class CommandList {
  public:
-  explicit CommandList(CLI::App& app) : app_(app) {}
-
-  // Adds a subcommand; its options go on the returned App.
-  CLI::App& Add(const std::string& name, const std::string& description, CommandRun run);
-  // The run function of the subcommand that was given, or null.
-  const CommandRun* Given() const;
-
- private:
   struct Entry {
     CLI::App* app;
     CommandRun run;
+    bool simulated;  // always against the simulated controller
   };
+
+  CommandList(CLI::App& app, CLI::Option* simulate);
+
+  // Adds a subcommand; its options go on the returned App. It runs against the
+  // registered channel, or the simulated controller with --simulate.
+  CLI::App& Add(const std::string& name, const std::string& description, CommandRun run);
+  // Adds a subcommand that always runs against the simulated controller.
+  CLI::App& AddSimulated(const std::string& name, const std::string& description, CommandRun run);
+  // The global --simulate flag, for options that need it (option->needs(...)).
+  CLI::Option* SimulateOption() const { return simulate_; }
+  // The run function of the subcommand that was given, or null.
+  const CommandRun* Given() const;
+  const Entry* GivenEntry() const;
+
+ private:
   CLI::App& app_;
+  CLI::Option* simulate_;
   std::vector<Entry> entries_;
 };
 

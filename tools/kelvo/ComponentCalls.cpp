@@ -1,6 +1,7 @@
 #include "tools/kelvo/ComponentCalls.h"
 
 #include "tools/kelvo/Failure.h"
+#include "tools/kelvo/PageGuard.h"
 
 namespace rob::kelvo {
 
@@ -85,6 +86,7 @@ TaskPanel ReadTaskPanel(Session& session, LONG pageSize) {
   TaskPanel panel;
   RobRetrievalParams ret{};
   ret.mark = 0;
+  PageGuard guard("GetTaskPanel", ret.mark);
   for (;;) {
     ret.noOfElts = pageSize;  // the reply wrote the count of the page before
     TaskPanelPage page = ReadPage(session, ret);
@@ -96,6 +98,7 @@ TaskPanel ReadTaskPanel(Session& session, LONG pageSize) {
     if (page.last) return panel;
     // A page that is neither last nor holds anything would never end the list.
     if (empty) session.Fail("GetTaskPanel", E_UNEXPECTED, L"the controller sent an empty page before the last one");
+    guard.NextPage(page.nextMark);
   }
 }
 

@@ -1,4 +1,5 @@
-// kelvo demo: a short guided tour against the virtual controller. It binds,
+// kelvo demo: a short guided tour, always against the simulated controller
+// (the virtual controller built into this program), as its first line says. It binds,
 // reads program memory and the task panel, subscribes to task panel events,
 // selects a task and deselects it again (or the other way round) while watching
 // the events, and prints each step.
@@ -38,6 +39,7 @@ class Tour {
   void Finish(const std::string& text) {
     if (output_.Json()) {
       output_.Document({{"url", session_.Url()},
+                        {"controller", "the virtual controller built into this program"},
                         {"classVersion", session_.ClassVersion()},
                         {"async", session_.Async()},
                         {"steps", json_}});
@@ -93,7 +95,8 @@ void ChangeAndWatch(Tour& tour, Session& session, EventQueue& events, const std:
 
 int RunDemo(Session& session, Output& output) {
   if (!output.Json()) {
-    output.Out() << "kelvo demo: the component against the controller " << session.Url() << "\n\n";
+    output.Out() << "kelvo demo: the component against the simulated controller " << session.Url()
+                 << ", the virtual controller built into this program\n\n";
   }
   Tour tour(output, session);
   const std::string progId = Narrow(session.ProgId());
@@ -143,10 +146,10 @@ int RunDemo(Session& session, Output& output) {
 }  // namespace
 
 void AddDemoCommand(CommandList& commands) {
-  commands.Add("demo",
-               "a short guided tour: bind, read program memory and the task panel, select and deselect a task while "
-               "watching its events",
-               RunDemo);
+  commands.AddSimulated("demo",
+                        "a short guided tour against the simulated controller (always, without --simulate): bind, "
+                        "read program memory and the task panel, select and deselect a task while watching its events",
+                        RunDemo);
 }
 
 }  // namespace rob::kelvo

@@ -29,9 +29,7 @@ nlohmann::json EventJson(const DecodedEvent& decoded, unsigned number) {
     document["tasks"] = TasksJson(decoded.panel->tasks);
   }
   if (decoded.failure) {
-    document["error"] = {{"step", decoded.failure->step},
-                         {"hr", HexCode(decoded.failure->hr)},
-                         {"text", decoded.failure->text}};
+    document["error"] = FailureJson(*decoded.failure);
   }
   return document;
 }
@@ -41,8 +39,7 @@ void PrintEvent(std::ostream& out, const DecodedEvent& decoded, unsigned number)
   out << "event " << number << "  id " << e.eventId << "  " << FileTimeText(e.time);
   if (FAILED(e.status)) out << "  status " << HexCode(e.status);
   if (decoded.failure) {
-    out << "  not decoded: " << decoded.failure->step << " failed (" << HexCode(decoded.failure->hr)
-        << "): " << decoded.failure->text << '\n';
+    out << "  not decoded: " << FailureLine(*decoded.failure) << '\n';
     return;
   }
   const TaskPanelPage& panel = *decoded.panel;

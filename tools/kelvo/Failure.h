@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rob/platform.h"
+#include "tools/kelvo/ExitCode.h"
 
 namespace rob::kelvo {
 
@@ -14,12 +15,14 @@ namespace rob::kelvo {
 inline constexpr HRESULT kTimedOut = static_cast<HRESULT>(0x800705B4);
 
 struct ComponentFailure : std::runtime_error {
-  ComponentFailure(std::string step, HRESULT hr, std::string text)
-      : std::runtime_error(step), step(std::move(step)), hr(hr), text(std::move(text)) {}
+  ComponentFailure(std::string step, HRESULT hr, std::string text, int exitCode = kExitFailed)
+      : std::runtime_error(step), step(std::move(step)), hr(hr), text(std::move(text)), exitCode(exitCode) {}
 
   std::string step;
   HRESULT hr;
   std::string text;  // the component's last-error text or the reply's error text, UTF-8
+  int exitCode;      // what the program exits with when this failure ends it
+  std::string hint;  // what the user may do about it; empty when the client knows nothing to add
 };
 
 }  // namespace rob::kelvo

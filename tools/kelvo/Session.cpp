@@ -2,6 +2,7 @@
 
 #include "channel/VirtualController.h"
 #include "tools/kelvo/ComponentModule.h"
+#include "tools/kelvo/ErrorText.h"
 #include "tools/kelvo/Failure.h"
 #include "tools/kelvo/ResultWaiter.h"
 #include "tools/kelvo/Text.h"
@@ -22,6 +23,18 @@ std::wstring RegistrationHint() {
 // What a failed reply says when it carries no text of its own.
 constexpr wchar_t kNoReplyText[] = L"the reply carries no error text";
 
+// Init's lines that refuse the URL itself: a command-line mistake.
+constexpr long kUrlLines[] = {154, 161, 165, 179, 197};
+
+bool InitRefusedTheUrl(const std::string& text) {
+  const ErrorText split = SplitErrorText(text);
+  if (split.trace.empty()) return false;
+  for (const long line : kUrlLines) {
+    if (split.trace.front() == "RobKelvoImpl[" + std::to_string(line) + "]") return true;
+  }
+  return false;
+}
+
 std::wstring ReplyText(const VARIANT& data) {
   if (data.vt != VT_BSTR || data.bstrVal == nullptr) return kNoReplyText;
   return std::wstring(data.bstrVal, SysStringLen(data.bstrVal));
@@ -36,11 +49,20 @@ std::wstring ControllerNameOf(const std::wstring& url) {
 }
 
 Session::Session(const SessionOptions& options) : options_(options) {
+  try {
+    Open();
+  } catch (ComponentFailure& failure) {
+    if (failure.exitCode == kExitFailed) failure.exitCode = kExitNoConnection;
+    throw;
+  }
+}
+
+void Session::Open() {
   if (FAILED(apartment_.result()) && apartment_.result() != RPC_E_CHANGED_MODE) {
     Fail("entering the component model", apartment_.result(), L"");
   }
   const std::wstring url = Widen(options_.url);
-  if (options_.builtInController) {
+  if (options_.simulate) {
     builtIn_.emplace();
     if (FAILED(builtIn_->result())) Fail("registering the virtual controller", builtIn_->result(), L"");
     // A URL without a name is the component's to refuse at Init.
@@ -58,7 +80,17 @@ Session::Session(const SessionOptions& options) : options_(options) {
   kelvo_.As(subscriber_);
   if (options_.classVersion >= 6) kelvo_.As(kelvo3_);
   rob::Bstr bstrUrl(url.c_str(), static_cast<UINT>(url.size()));
-  Check("Init", kelvo_->Init(bstrUrl.get()));
+  const HRESULT init = kelvo_->Init(bstrUrl.get());
+  if (SUCCEEDED(init)) return;
+  ComponentFailure failure("Init", init, Narrow(LastErrorText(kelvo_.get())), kExitNoConnection);
+  if (InitRefusedTheUrl(failure.text)) {
+    failure.exitCode = kExitUsage;
+  } else if (init == REGDB_E_CLASSNOTREG && !options_.simulate) {
+    failure.hint =
+        "no controller channel is registered with the platform, so there is no controller to connect to; "
+        "give --simulate to use the virtual controller built into this program instead (a simulated cell)";
+  }
+  throw failure;
 }
 
 Session::~Session() = default;

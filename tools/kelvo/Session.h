@@ -21,8 +21,11 @@ struct SessionOptions {
   std::string url = "/DEMO/KELVO";
   LONG classVersion = 6;
   bool async = false;
-  bool builtInController = true;  // false: the channel registered with the platform
-  std::optional<rob::vc::SoftwareLevel> level;  // configures the built-in controller
+  // true: the virtual controller built into this program (registered in this
+  // process under the channel's identity); false: the channel registered with
+  // the platform.
+  bool simulate = false;
+  std::optional<rob::vc::SoftwareLevel> level;  // configures the simulated controller
 };
 
 // How long an asynchronous request may take before the client gives up.
@@ -30,7 +33,8 @@ inline constexpr std::chrono::seconds kReplyTimeout{10};
 
 class Session {
  public:
-  // Creates and binds the object; throws ComponentFailure.
+  // Creates and binds the object; throws ComponentFailure (exit 3 when there is
+  // no component or channel or no connection, 2 for a URL that Init refuses).
   explicit Session(const SessionOptions& options);
   ~Session();
   Session(const Session&) = delete;
@@ -44,6 +48,7 @@ class Session {
   const std::string& Url() const { return options_.url; }
   bool Async() const { return options_.async; }
   const wchar_t* ProgId() const { return ProgIdOf(options_.classVersion); }
+  bool Simulated() const { return options_.simulate; }
   // The built-in virtual controller the object is bound to; null with the
   // registered channel.
   std::shared_ptr<rob::vc::VirtualController> Controller() const { return controller_; }
@@ -62,6 +67,8 @@ class Session {
   bool Send(const char* step, const std::function<HRESULT(RobInParams*)>& issue, rob::Variant* reply);
 
  private:
+  void Open();
+
   SessionOptions options_;
   ComApartment apartment_;
   std::optional<BuiltInController> builtIn_;

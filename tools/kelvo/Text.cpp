@@ -1,6 +1,7 @@
 #include "tools/kelvo/Text.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace rob::kelvo {
 
@@ -9,8 +10,14 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr bool kWide16 = sizeof(wchar_t) == 2;
 
-// Reads one code point at text[i] and moves i past it; a malformed sequence
-// gives U+FFFD and moves one byte on.
+constexpr bool IsSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+constexpr bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Reads one code point at text[i] and moves i past it. Malformed input gives
+// U+FFFD: a byte that neither starts a sequence nor is followed by its
+// continuation bytes moves one byte on; a whole sequence that encodes no
+// character (too long a form, a surrogate, past U+10FFFF) moves past itself.
 char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
   const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
   const unsigned char lead = byte(i);
@@ -29,7 +36,7 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
   }
   static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
   i += length;
-  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+  if (cp < kSmallest[length] || cp > 0x10FFFF || IsSurrogate(cp)) return kReplacement;
   return cp;
 }
 
@@ -43,17 +50,23 @@ void AppendWide(std::wstring& out, char32_t cp) {
   }
 }
 
-// Reads one code point at text[i] (a surrogate pair where wchar_t is 16 bits).
+// One wide unit as a number: wchar_t may be signed.
+char32_t UnitAt(std::wstring_view text, std::size_t i) {
+  return static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i]));
+}
+
+// Reads one code point at text[i] and moves i past it. Where wchar_t is 16
+// bits, a high surrogate followed by a low one is one character; anywhere, a
+// surrogate that is not part of such a pair, or a unit past U+10FFFF, gives
+// U+FFFD and moves one unit on.
 char32_t DecodeWide(std::wstring_view text, std::size_t& i) {
-  const char32_t unit = static_cast<std::uint32_t>(text[i++]) & (kWide16 ? 0xFFFF : 0xFFFFFFFF);
-  if (unit >= 0xD800 && unit <= 0xDBFF && i < text.size()) {
-    const char32_t low = static_cast<std::uint32_t>(text[i]) & 0xFFFF;
-    if (low >= 0xDC00 && low <= 0xDFFF) {
-      ++i;
-      return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+  const char32_t unit = UnitAt(text, i++);
+  if constexpr (kWide16) {
+    if (IsHighSurrogate(unit) && i < text.size() && IsLowSurrogate(UnitAt(text, i))) {
+      return 0x10000 + ((unit - 0xD800) << 10) + (UnitAt(text, i++) - 0xDC00);
     }
   }
-  if ((unit >= 0xD800 && unit <= 0xDFFF) || unit > 0x10FFFF) return kReplacement;
+  if (IsSurrogate(unit) || unit > 0x10FFFF) return kReplacement;
   return unit;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The client's text conversions: command lines and output are UTF-8; the
-// component's strings are wide (UTF-16 on Windows, UTF-32 on Linux).
+// component's strings are wide (UTF-16 on Windows, UTF-32 on Linux). Every
+// character survives the way there and back; only input that is no character
+// (malformed UTF-8, a surrogate outside a pair, a unit past U+10FFFF) becomes
+// U+FFFD.
 #include <string>
 #include <string_view>
 

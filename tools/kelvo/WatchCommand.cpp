@@ -19,7 +19,7 @@ constexpr std::chrono::milliseconds kPollSlice{100};
 struct WatchOptions {
   unsigned count = 0;           // 0: until Ctrl-C (or the time-out)
   unsigned timeoutSeconds = 0;  // 0: none
-  unsigned cellChangesMs = 0;   // the built-in controller's cell changes a selection this often (0: never)
+  unsigned cellChangesMs = 0;   // the simulated controller's cell changes a selection this often (0: never)
 };
 
 int RunWatch(Session& session, Output& output, const WatchOptions& options) {
@@ -29,6 +29,10 @@ int RunWatch(Session& session, Output& output, const WatchOptions& options) {
   std::optional<CellActivity> cell;
   if (options.cellChangesMs != 0 && session.Controller()) {
     cell.emplace(session.Controller(), std::chrono::milliseconds(options.cellChangesMs));
+  } else if (session.Simulated()) {
+    // The simulated cell lives in this process: nothing else can change it.
+    output.Err() << "kelvo: warning: nothing changes the simulated cell, so no events will come; give "
+                    "--cell-changes MS to have its cell switch a task's selection every MS milliseconds\n";
   }
   if (!output.Json()) {
     output.Out() << "Watching task panel events of " << session.Url() << " (cookie " << cookie << ")";
@@ -69,7 +73,7 @@ int RunWatch(Session& session, Output& output, const WatchOptions& options) {
   if (timedOut && options.count != 0 && received < options.count) {
     output.Err() << "kelvo: timed out after " << options.timeoutSeconds << " s with " << received << " of "
                  << options.count << " events\n";
-    return kExitIncomplete;
+    return kExitFailed;
   }
   return kExitOk;
 }
@@ -80,20 +84,15 @@ void AddWatchCommand(CommandList& commands) {
   auto options = MakeOptions<WatchOptions>();
   CLI::App& watch = commands.Add(
       "watch", "show task panel events as they come, until the count, the time-out or Ctrl-C (--json: one line each)",
-      [options](Session& session, Output& output) {
-        if (options->cellChangesMs != 0 && !session.Controller()) {
-          output.Err() << "kelvo: --cell-changes needs the built-in virtual controller\n";
-          return static_cast<int>(kExitUsage);
-        }
-        return RunWatch(session, output, *options);
-      });
+      [options](Session& session, Output& output) { return RunWatch(session, output, *options); });
   watch.add_option("--count", options->count, "stop after this many events (0: no limit)")->capture_default_str();
   watch.add_option("--timeout", options->timeoutSeconds, "stop after this many seconds (0: no limit)")
       ->capture_default_str();
   watch.add_option("--cell-changes", options->cellChangesMs,
-                   "built-in virtual controller only: the cell switches a task's selection every this many "
+                   "with --simulate: the simulated cell switches a task's selection every this many "
                    "milliseconds, so that there are events to watch (0: never)")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->needs(commands.SimulateOption());
 }
 
 }  // namespace rob::kelvo
