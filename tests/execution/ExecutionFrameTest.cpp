@@ -228,7 +228,9 @@ TEST_P(ExecutionFrameTest, FollowsTheFrame) {
   const auto results = sink->Results();
   ASSERT_EQ((e.delivered ? 1u : 0u) + (e.laterReply ? 1u : 0u), results.size());
   if (e.delivered) ExpectDeliveredError(results[0], e.hr, e.text);
-  if (e.laterReply) EXPECT_NE(std::this_thread::get_id(), results.back().thread);
+  if (e.laterReply) {
+    EXPECT_NE(std::this_thread::get_id(), results.back().thread);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ExecutionFrameTest,

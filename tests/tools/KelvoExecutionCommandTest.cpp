@@ -3,6 +3,8 @@
 // --json read back, and exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -137,6 +139,56 @@ TEST_F(KelvoExecutionTest, HoldToRunWaitsUntilPressedAndReleaseStops) {
   EXPECT_FALSE(controller->ExecutionRunning());
 }
 
+// watch --type: each execution event type decoded by the component, while the
+// cell keeps starting runs (through the controller's own request entry) until
+// the watch has its events.
+constexpr wchar_t kStartOnce[] = L"-RegainMode Enter -ExecMode Continous -Cycle 1 -Condition None";
+constexpr wchar_t kStartThrice[] = L"-RegainMode Enter -ExecMode Continous -Cycle 3 -Condition None";
+
+struct WatchCase {
+  const char* name;
+  const char* type;
+  bool holdToRun;                      // the controller waits for hold-to-run
+  const wchar_t* startArgs;            // of the starts repeated until the watch ends
+  const char* field;                   // a field every decoded event has
+  std::vector<std::string> values;     // the values that field may take
+};
+
+class KelvoWatchExecutionTest : public KelvoExecutionTest, public ::testing::WithParamInterface<WatchCase> {};
+
+TEST_P(KelvoWatchExecutionTest, DecodesEachEvent) {
+  const WatchCase& c = GetParam();
+  controller->SetHoldToRunMode(c.holdToRun);
+  std::atomic<bool> done{false};
+  std::thread cell([&] {
+    while (!done.load()) {
+      controller->Handle(L"SET", L"Start", c.startArgs);
+      if (c.holdToRun) controller->Handle(L"SET", L"HdTRCmd", L"-cmd released");
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  const KelvoRun run = Kelvo({"watch", "--type", c.type, "--count", "3", "--timeout", "60", "--json"});
+  done.store(true);
+  cell.join();
+  ASSERT_EQ(0, run.code) << run.err;
+  const std::vector<nlohmann::json> lines = run.JsonLines();
+  ASSERT_EQ(3u, lines.size()) << run.out;
+  for (const nlohmann::json& line : lines) {
+    EXPECT_FALSE(line.contains("error")) << line.dump();
+    ASSERT_TRUE(line.contains(c.field)) << line.dump();
+    EXPECT_NE(c.values.end(), std::find(c.values.begin(), c.values.end(), line[c.field].get<std::string>()))
+        << line.dump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, KelvoWatchExecutionTest,
+    ::testing::Values(WatchCase{"Execution", "execution", false, kStartOnce, "execution", {"start", "stop"}},
+                      WatchCase{"ExecState", "exec-state", false, kStartOnce, "state", {"running", "stopped"}},
+                      WatchCase{"Cycle", "cycle", false, kStartThrice, "cycle", {"3", "2", "once"}},
+                      WatchCase{"HoldToRun", "hold-to-run", true, kStartOnce, "holdToRun", {"wait-entered", "wait-left"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;
@@ -160,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"StartNegativeCycle", {"start", "--cycle", "-1"}},
                       UsageCase{"StopUnknownMode", {"stop", "--mode", "now"}},
                       UsageCase{"CycleAsIs", {"cycle", "as-is"}}, UsageCase{"CycleWord", {"cycle", "often"}},
-                      UsageCase{"HoldToRunNoAction", {"htr"}}, UsageCase{"HoldToRunUnknown", {"htr", "push"}}),
+                      UsageCase{"HoldToRunNoAction", {"htr"}}, UsageCase{"HoldToRunUnknown", {"htr", "push"}},
+                      UsageCase{"WatchUnknownType", {"watch", "--type", "motion"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KelvoExecutionTest, HelpShowsTheCommands) {

@@ -7,6 +7,7 @@
 #include "tools/kelvo/CellActivity.h"
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/EventReport.h"
+#include "tools/kelvo/ExecutionEventReport.h"
 #include "tools/kelvo/StopSignal.h"
 
 namespace rob::kelvo {
@@ -20,12 +21,14 @@ struct WatchOptions {
   unsigned count = 0;           // 0: until Ctrl-C (or the time-out)
   unsigned timeoutSeconds = 0;  // 0: none
   unsigned cellChangesMs = 0;   // the simulated controller's cell changes a selection this often (0: never)
+  std::string type = "task-panel";  // or one of kExecutionWatchTypes
 };
 
 int RunWatch(Session& session, Output& output, const WatchOptions& options) {
   using Clock = std::chrono::steady_clock;
   auto events = EventQueue::Make();
-  const ULONG cookie = Subscribe(session, *events.get(), TaskPanelEvents);
+  const ExecutionWatchType* execution = FindExecutionWatchType(options.type);  // null: task panel events
+  const ULONG cookie = Subscribe(session, *events.get(), execution ? execution->subscriptionType : ULONG{TaskPanelEvents});
   std::optional<CellActivity> cell;
   if (options.cellChangesMs != 0 && session.Controller()) {
     cell.emplace(session.Controller(), std::chrono::milliseconds(options.cellChangesMs));
@@ -35,7 +38,8 @@ int RunWatch(Session& session, Output& output, const WatchOptions& options) {
                     "--cell-changes MS to have its cell switch a task's selection every MS milliseconds\n";
   }
   if (!output.Json()) {
-    output.Out() << "Watching task panel events of " << session.Url() << " (cookie " << cookie << ")";
+    output.Out() << "Watching " << (execution ? execution->title : "task panel events") << " of " << session.Url()
+                 << " (cookie " << cookie << ")";
     if (options.count != 0) output.Out() << " for " << options.count << (options.count == 1 ? " event" : " events");
     output.Out() << "; Ctrl-C ends" << std::endl;
   }
@@ -51,6 +55,18 @@ int RunWatch(Session& session, Output& output, const WatchOptions& options) {
     }
     std::optional<ReceivedEvent> event = events->Take(kPollSlice);
     if (!event) continue;
+    if (execution) {
+      const ExecutionEventReport report = DecodeExecutionEvent(session, *execution, *event);
+      ++received;
+      if (report.failure) ++undecoded;
+      if (output.Json()) {
+        output.Line(ExecutionEventJson(*event, report, received));
+      } else {
+        PrintExecutionEvent(output.Out(), *event, report, received);
+        output.Out().flush();
+      }
+      continue;
+    }
     const DecodedEvent decoded = DecodeEvent(session, std::move(*event));
     ++received;
     if (decoded.failure) ++undecoded;
@@ -83,7 +99,9 @@ int RunWatch(Session& session, Output& output, const WatchOptions& options) {
 void AddWatchCommand(CommandList& commands) {
   auto options = MakeOptions<WatchOptions>();
   CLI::App& watch = commands.Add(
-      "watch", "show task panel events as they come, until the count, the time-out or Ctrl-C (--json: one line each)",
+      "watch",
+      "show task panel events (or, with --type, events of execution) as they come, until the count, the time-out or "
+      "Ctrl-C (--json: one line each)",
       [options](Session& session, Output& output) { return RunWatch(session, output, *options); });
   watch.add_option("--count", options->count, "stop after this many events (0: no limit)")->capture_default_str();
   watch.add_option("--timeout", options->timeoutSeconds, "stop after this many seconds (0: no limit)")
@@ -93,6 +111,9 @@ void AddWatchCommand(CommandList& commands) {
                    "milliseconds, so that there are events to watch (0: never)")
       ->capture_default_str()
       ->needs(commands.SimulateOption());
+  watch.add_option("--type", options->type, "the events: task-panel, execution, exec-state, cycle, hold-to-run")
+      ->check(CLI::IsMember({"task-panel", "execution", "exec-state", "cycle", "hold-to-run"}))
+      ->capture_default_str();
 }
 
 }  // namespace rob::kelvo
