@@ -58,6 +58,14 @@ inline const WireExecState* WireExecStateOf(LONG number) noexcept {
   return nullptr;
 }
 
+// One entry: the task name up to the comma, the state number, a semicolon
+// directly after it. A constant outside the decoder's template, so that every
+// compiler makes the compiled format there.
+inline constexpr auto kEntryFormat = [] {
+  using namespace rob::text::literals;
+  return L"%32[^,],%ld;%n"_scan;
+}();
+
 // The semicolons up to the text's terminator.
 std::size_t CountEntries(const wchar_t* text) noexcept;
 
@@ -65,7 +73,6 @@ template <class Enum>
 HRESULT DecodeExecStateChange(CRobObjectBase& reporter, VARIANT* pData, LONG* pNoOfElts,
                               typename Enum::Interface** pStateEnum, TaskNameAllocator allocate) noexcept {
   namespace sites = exec_state_change_sites;
-  using namespace rob::text::literals;
   const wchar_t* const source = rob::core::kRobKelvoImpl;
   if (pNoOfElts == nullptr || pStateEnum == nullptr) return reporter.ReportError(E_POINTER, source, sites::kNullArgument);
   *pStateEnum = nullptr;
@@ -93,7 +100,7 @@ HRESULT DecodeExecStateChange(CRobObjectBase& reporter, VARIANT* pData, LONG* pN
     wchar_t name[33] = {};
     LONG number = 0;
     std::int32_t consumed = -1;
-    const int fields = rob::text::Scan(at, L"%32[^,],%ld;%n"_scan, name, &number, &consumed);
+    const int fields = rob::text::Scan(at, kEntryFormat, name, &number, &consumed);
     if (fields < 2 || consumed < 0) {
       return reporter.ReportError(E_FAIL, source, sites::kEntryUnreadable, static_cast<LONG>(i), at);
     }

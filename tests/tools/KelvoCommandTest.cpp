@@ -83,6 +83,7 @@ TEST_F(KelvoCommandTest, HelpOfTheProgramAndOfEachCommand) {
     EXPECT_TRUE(Contains(help.out, "GLOBAL OPTIONS")) << command << ":\n" << help.out;
     EXPECT_TRUE(Contains(help.out, "--simulate")) << command << ":\n" << help.out;
     EXPECT_TRUE(Contains(help.out, "--url")) << command << ":\n" << help.out;
+    EXPECT_FALSE(Contains(help.out, "Exit codes")) << command << ":\n" << help.out;
     EXPECT_EQ(help.out, Kelvo({"help", command}, false).out) << command;
   }
 }
@@ -98,7 +99,7 @@ TEST_F(KelvoCommandTest, UnknownCommandNamesItselfAndListsTheCommands) {
     const KelvoRun run = Kelvo(args, false);
     EXPECT_EQ(2, run.code);
     EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_TRUE(Contains(run.err, "unknown command 'reboot'; the commands are: pgmmem, tasks, select, watch, demo"))
+    EXPECT_TRUE(Contains(run.err, "unknown command 'reboot'; the commands are: help, pgmmem, tasks, select, watch, status, demo"))
         << run.err;
   }
 }
@@ -359,9 +360,9 @@ TEST_F(KelvoCommandTest, DemoTakesTheTourAndLeavesThePanelAsItWas) {
                                              "execution", "execution", "run ended"};
   EXPECT_EQ(expected, steps);
   // The run of two cycles on the three selected tasks ends by itself.
-  EXPECT_EQ("start", doc["steps"][11]["execution"]);
-  EXPECT_EQ("stop", doc["steps"][16]["execution"]);
-  EXPECT_EQ("ready", doc["steps"][16]["info"]);
+  EXPECT_EQ("Start", doc["steps"][11]["execution"]);
+  EXPECT_EQ("Stop", doc["steps"][16]["execution"]);
+  EXPECT_EQ("Ready", doc["steps"][16]["info"]);
   EXPECT_EQ("T_ROB1", doc["steps"][4]["task"]);
   EXPECT_EQ("Off", doc["steps"][6]["state"]);
   EXPECT_EQ(before, TasksOf(*controller));

@@ -183,8 +183,8 @@ TEST_P(KelvoWatchExecutionTest, DecodesEachEvent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, KelvoWatchExecutionTest,
-    ::testing::Values(WatchCase{"Execution", "execution", false, kStartOnce, "execution", {"start", "stop"}},
-                      WatchCase{"ExecState", "exec-state", false, kStartOnce, "state", {"running", "stopped"}},
+    ::testing::Values(WatchCase{"Execution", "execution", false, kStartOnce, "execution", {"Start", "Stop"}},
+                      WatchCase{"ExecState", "exec-state", false, kStartOnce, "execution", {"running", "stopped"}},
                       WatchCase{"Cycle", "cycle", false, kStartThrice, "cycle", {"3", "2", "once"}},
                       WatchCase{"HoldToRun", "hold-to-run", true, kStartOnce, "holdToRun", {"wait-entered", "wait-left"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -63,6 +63,7 @@ void AddPgmMemCommand(CommandList& commands);
 void AddTasksCommand(CommandList& commands);
 void AddSelectCommand(CommandList& commands);
 void AddWatchCommand(CommandList& commands);
+void AddStatusCommand(CommandList& commands);
 void AddDemoCommand(CommandList& commands);
 void AddStartCommand(CommandList& commands);
 void AddStopCommand(CommandList& commands);

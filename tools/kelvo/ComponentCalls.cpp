@@ -121,11 +121,11 @@ void SelectTask(Session& session, const std::wstring& task, bool on) {
       nullptr);
 }
 
-ULONG Subscribe(Session& session, EventQueue& events, ULONG subscriptionType) {
+ULONG Subscribe(Session& session, EventQueue& events, ULONG subscriptionType, ULONG userDef) {
   // A failed channel call leaves the last-error text as it was, so an earlier
   // failure's text would be shown as this one's: start from an empty text.
   session.ClearLastError();
-  RobEventParams params = events.Params(subscriptionType, 0);
+  RobEventParams params = events.Params(subscriptionType, userDef);
   ULONG cookie = 0;
   session.Send("Subscribe", [&](RobInParams* rip) { return session.Subscriber()->Subscribe(rip, &params, &cookie); },
                nullptr);

@@ -50,8 +50,8 @@ TaskPanelPage DecodeTaskPanel(Session& session, VARIANT* data);
 
 void SelectTask(Session& session, const std::wstring& task, bool on);
 
-// Subscribes events to the queue's sink; returns the cookie.
-ULONG Subscribe(Session& session, EventQueue& events, ULONG subscriptionType);
+// Subscribes events to the queue's sink; returns the cookie. The events carry userDef.
+ULONG Subscribe(Session& session, EventQueue& events, ULONG subscriptionType, ULONG userDef = 0);
 void Unsubscribe(Session& session, ULONG cookie);
 
 const char* StateName(RobTaskSelectionState state);

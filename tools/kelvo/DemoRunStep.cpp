@@ -4,7 +4,8 @@
 
 #include "tools/kelvo/ComponentCalls.h"
 #include "tools/kelvo/ExecutionCalls.h"
-#include "tools/kelvo/ExecutionEventReport.h"
+#include "tools/kelvo/EventDecoders.h"
+#include "tools/kelvo/Failure.h"
 
 namespace rob::kelvo {
 
@@ -19,12 +20,10 @@ constexpr std::chrono::seconds kRunTimeout{10};
 
 std::vector<DemoStep> RunTwoCycles(Session& session) {
   if (const auto controller = session.Controller()) controller->SetExecutionTick(kDemoTick);
-  const ExecutionWatchType& executionType = *FindExecutionWatchType("execution");
-  const ExecutionWatchType& stateType = *FindExecutionWatchType("exec-state");
   auto executionEvents = EventQueue::Make();
   auto stateEvents = EventQueue::Make();
-  const ULONG executionCookie = Subscribe(session, *executionEvents.get(), executionType.subscriptionType);
-  const ULONG stateCookie = Subscribe(session, *stateEvents.get(), stateType.subscriptionType);
+  const ULONG executionCookie = Subscribe(session, *executionEvents.get(), ExecutionEvents);
+  const ULONG stateCookie = Subscribe(session, *stateEvents.get(), CtrlExecStateEvents);
 
   std::vector<DemoStep> steps;
   StartSettings settings;
@@ -39,16 +38,17 @@ std::vector<DemoStep> RunTwoCycles(Session& session) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     std::optional<ReceivedEvent> event = left.count() > 0 ? stateEvents->Take(left) : std::nullopt;
     if (!event) session.Fail("waiting for the run to end", kTimedOut, L"the run did not end by itself in time");
-    const ExecutionEventReport report = DecodeExecutionEvent(session, stateType, *event);
-    if (report.failure) throw *report.failure;
-    stopped = report.fields["state"] == "stopped";
+    rob::Variant data;
+    event->DataInto(data);
+    stopped = DecodeCtrlExecStateEventData(session, data.get()).members["execution"] == "stopped";
   }
   // Every execution event was delivered before the run state's last one: one
   // channel delivers both subscriptions' events in the order they were sent.
   while (std::optional<ReceivedEvent> event = executionEvents->Take(std::chrono::milliseconds(0))) {
-    const ExecutionEventReport report = DecodeExecutionEvent(session, executionType, *event);
-    if (report.failure) throw *report.failure;
-    steps.push_back({"execution", report.line, report.fields});
+    rob::Variant data;
+    event->DataInto(data);
+    EventFields fields = DecodeExecutionEventData(session, data.get());
+    steps.push_back({"execution", fields.line, std::move(fields.members)});
   }
   steps.push_back({"run ended", "by itself after its 2 cycles, without a stop", {{"stoppedBy", "itself"}}});
 

@@ -57,9 +57,13 @@ constexpr char kFooter[] =
     "130 Ctrl-C.\n"
     "\nkelvo help COMMAND (or kelvo COMMAND --help) describes one command.";
 
-// Each command's help also lists the global options, which it takes as well.
+// Each command's help also lists the global options, which it takes as well;
+// the program's footer closes the program's help only.
 class KelvoFormatter final : public CLI::Formatter {
  public:
+  std::string make_footer(const CLI::App* app) const override {
+    return app->get_parent() == nullptr ? CLI::Formatter::make_footer(app) : std::string();
+  }
   std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
     std::string text = CLI::Formatter::make_help(app, name, mode);
     const CLI::App* program = app;
@@ -186,20 +190,22 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
       ->check(CLI::IsMember({"newest", "older"}))
       ->group(kGlobalGroup);
 
+  app.footer(kFooter);
+  CLI::App* help = app.add_subcommand("help", "describe the program, or one command with the global options");
+  help->add_option("COMMAND", line.helpTopic, "the command to describe");
+
   CommandList commands(app, simulate);
   AddPgmMemCommand(commands);
   AddTasksCommand(commands);
   AddSelectCommand(commands);
   AddWatchCommand(commands);
+  AddStatusCommand(commands);
   AddDemoCommand(commands);
   AddStartCommand(commands);
   AddStopCommand(commands);
   AddResetPpCommand(commands);
   AddCycleCommand(commands);
   AddHoldToRunCommand(commands);
-  CLI::App* help = app.add_subcommand("help", "describe the program, or one command with the global options");
-  help->add_option("COMMAND", line.helpTopic, "the command to describe");
-  app.footer(kFooter);  // after the commands, which would inherit it
 
   try {
     app.parse(argc, argv);

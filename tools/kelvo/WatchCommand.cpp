@@ -1,5 +1,7 @@
-// kelvo watch: subscribes to task panel events through the component and shows
-// each one decoded, until the count, the time-out or Ctrl-C; then unsubscribes.
+// kelvo watch: subscribes to events of one or more types (--type a,b; the task
+// panel's by default) through the component and shows each one decoded by the
+// decoder of its type, until the count, the time-out or Ctrl-C; then
+// unsubscribes.
 #include <chrono>
 
 #include <CLI/CLI.hpp>
@@ -7,7 +9,7 @@
 #include "tools/kelvo/CellActivity.h"
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/EventReport.h"
-#include "tools/kelvo/ExecutionEventReport.h"
+#include "tools/kelvo/WatchedEvent.h"
 #include "tools/kelvo/StopSignal.h"
 
 namespace rob::kelvo {
@@ -21,14 +23,28 @@ struct WatchOptions {
   unsigned count = 0;           // 0: until Ctrl-C (or the time-out)
   unsigned timeoutSeconds = 0;  // 0: none
   unsigned cellChangesMs = 0;   // the simulated controller's cell changes a selection this often (0: never)
-  std::string type = "task-panel";  // or one of kExecutionWatchTypes
+  std::string types = "task-panel";  // the comma-separated types to follow
 };
+
+// "task panel", "task panel and execution", "a, b and c".
+std::string Described(const std::vector<const EventType*>& types) {
+  std::string text;
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    if (i != 0) text += i + 1 == types.size() ? " and " : ", ";
+    text += types[i]->description;
+  }
+  return text;
+}
 
 int RunWatch(Session& session, Output& output, const WatchOptions& options) {
   using Clock = std::chrono::steady_clock;
+  const std::vector<const EventType*> types = ParseEventTypes(options.types);
   auto events = EventQueue::Make();
-  const ExecutionWatchType* execution = FindExecutionWatchType(options.type);  // null: task panel events
-  const ULONG cookie = Subscribe(session, *events.get(), execution ? execution->subscriptionType : ULONG{TaskPanelEvents});
+  // Each subscription's events carry its type's place in the list (from 1).
+  std::vector<ULONG> cookies;
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    cookies.push_back(Subscribe(session, *events.get(), types[i]->subscriptionType, static_cast<ULONG>(i + 1)));
+  }
   std::optional<CellActivity> cell;
   if (options.cellChangesMs != 0 && session.Controller()) {
     cell.emplace(session.Controller(), std::chrono::milliseconds(options.cellChangesMs));
@@ -38,8 +54,9 @@ int RunWatch(Session& session, Output& output, const WatchOptions& options) {
                     "--cell-changes MS to have its cell switch a task's selection every MS milliseconds\n";
   }
   if (!output.Json()) {
-    output.Out() << "Watching " << (execution ? execution->title : "task panel events") << " of " << session.Url()
-                 << " (cookie " << cookie << ")";
+    output.Out() << "Watching " << Described(types) << " events of " << session.Url() << " (cookie";
+    for (const ULONG cookie : cookies) output.Out() << (cookie == cookies.front() ? " " : ", ") << cookie;
+    output.Out() << ")";
     if (options.count != 0) output.Out() << " for " << options.count << (options.count == 1 ? " event" : " events");
     output.Out() << "; Ctrl-C ends" << std::endl;
   }
@@ -55,31 +72,21 @@ int RunWatch(Session& session, Output& output, const WatchOptions& options) {
     }
     std::optional<ReceivedEvent> event = events->Take(kPollSlice);
     if (!event) continue;
-    if (execution) {
-      const ExecutionEventReport report = DecodeExecutionEvent(session, *execution, *event);
-      ++received;
-      if (report.failure) ++undecoded;
-      if (output.Json()) {
-        output.Line(ExecutionEventJson(*event, report, received));
-      } else {
-        PrintExecutionEvent(output.Out(), *event, report, received);
-        output.Out().flush();
-      }
-      continue;
-    }
-    const DecodedEvent decoded = DecodeEvent(session, std::move(*event));
+    const ULONG place = event->userDef;
+    if (place == 0 || place > types.size()) continue;  // no subscription of this run
+    const WatchedEvent watched = DecodeWatchedEvent(session, *types[place - 1], std::move(*event));
     ++received;
-    if (decoded.failure) ++undecoded;
+    if (watched.decoded.failure) ++undecoded;
     if (output.Json()) {
-      output.Line(EventJson(decoded, received));
+      output.Line(WatchedEventJson(watched, received));
     } else {
-      PrintEvent(output.Out(), decoded, received);
+      PrintWatchedEvent(output.Out(), watched, received);
       output.Out().flush();
     }
   }
 
   cell.reset();  // its last change may still come as an event; it is not shown
-  Unsubscribe(session, cookie);
+  for (const ULONG cookie : cookies) Unsubscribe(session, cookie);
   events->Close();
   if (!output.Json()) output.Out() << "Unsubscribed after " << received << (received == 1 ? " event" : " events") << '\n';
   if (undecoded != 0) {
@@ -100,8 +107,7 @@ void AddWatchCommand(CommandList& commands) {
   auto options = MakeOptions<WatchOptions>();
   CLI::App& watch = commands.Add(
       "watch",
-      "show task panel events (or, with --type, events of execution) as they come, until the count, the time-out or "
-      "Ctrl-C (--json: one line each)",
+      "show events as they come, each decoded, until the count, the time-out or Ctrl-C (--json: one line each)",
       [options](Session& session, Output& output) { return RunWatch(session, output, *options); });
   watch.add_option("--count", options->count, "stop after this many events (0: no limit)")->capture_default_str();
   watch.add_option("--timeout", options->timeoutSeconds, "stop after this many seconds (0: no limit)")
@@ -111,9 +117,16 @@ void AddWatchCommand(CommandList& commands) {
                    "milliseconds, so that there are events to watch (0: never)")
       ->capture_default_str()
       ->needs(commands.SimulateOption());
-  watch.add_option("--type", options->type, "the events: task-panel, execution, exec-state, cycle, hold-to-run")
-      ->check(CLI::IsMember({"task-panel", "execution", "exec-state", "cycle", "hold-to-run"}))
-      ->capture_default_str();
+  watch.add_option("--type", options->types, "the event types to follow, comma-separated: " + EventTypeNames())
+      ->capture_default_str()
+      ->check([](const std::string& list) {
+        try {
+          ParseEventTypes(list);
+        } catch (const CLI::ValidationError& refused) {
+          return std::string(refused.what());
+        }
+        return std::string();
+      });
 }
 
 }  // namespace rob::kelvo
