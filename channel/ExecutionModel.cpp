@@ -108,7 +108,9 @@ ExecutionRefusal ExecutionModel::ResetProgramPointers() {
 void ExecutionModel::SetCycle(const CycleChoice& cycle, ExecutionChanges& changes) {
   const CycleValue value{cycle.kind == CycleChoice::Kind::Forever, cycle.count};
   ChangeCycle(value, changes);
-  if (!running_) runCycle_ = value;
+  // A run counts down from the cycle it started with; what is set meanwhile is
+  // the cycle the controller keeps once the run has ended.
+  runCycle_ = value;
 }
 
 ExecutionRefusal ExecutionModel::HoldToRun(HoldToRunCommand command, ExecutionChanges& changes) {

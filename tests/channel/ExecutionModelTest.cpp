@@ -150,6 +150,18 @@ TEST(ExecutionModel, TheCycleIsUndefinedUntilSetAndAsIsUsesIt) {
   EXPECT_EQ(3u, model.Cycle()->count);
 }
 
+TEST(ExecutionModel, ACycleSetDuringARunIsKeptWhenItEnds) {
+  ExecutionModel model;
+  ExecutionChanges changes;
+  ASSERT_EQ(StartOutcome::Started, model.Start(Counted(2), {L"T_ROB1"}, changes));
+  model.SetCycle(CycleChoice{CycleChoice::Kind::Forever, 0}, changes);
+  ExecutionChanges last;
+  EXPECT_EQ(2 * ExecutionModel::kStepsPerPass, TicksToEnd(model, last));  // the run keeps its own count
+  ASSERT_TRUE(model.Cycle());
+  EXPECT_TRUE(model.Cycle()->forever);
+  EXPECT_TRUE(last.cycleChanged);
+}
+
 TEST(ExecutionModel, HoldToRunWaitsUntilPressedAndStopsOnRelease) {
   ExecutionModel model;
   model.SetHoldToRunMode(true);
