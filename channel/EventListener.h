@@ -14,6 +14,8 @@ enum class EventTopic : int {
   BuildLogChange,    // a task's build log changed: BuildLogChangeText
   TaskPanel,  // a task's selection changed: the whole panel text
   ChangeCount,  // a program change: one "-Type ..." text per change (EventTexts.h)
+  Cycle,      // "Cycle": the cycle was set or counted down
+  HoldToRun,  // "HdTRSub": a hold-to-run wait was entered or left
 };
 
 class EventListener {

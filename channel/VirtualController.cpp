@@ -26,6 +26,8 @@ constexpr SubscriptionRoute kSubscriptionRoutes[] = {
     {L"BuildLogChange", 2, EventTopic::BuildLogChange},
     {L"TaskPanelSub", 2, EventTopic::TaskPanel},
     {L"ChangeCount", 2, EventTopic::ChangeCount},
+    {L"Cycle", 1, EventTopic::Cycle},
+    {L"HdTRSub", 2, EventTopic::HoldToRun},
 };
 
 }  // namespace
@@ -46,6 +48,13 @@ const VirtualController::Route VirtualController::kRoutes[] = {
     {L"SET", L"TaskPanel", &VirtualController::SetTaskPanel},
     {L"GET", L"ModpossibleAll", &VirtualController::GetModpossibleAll},
     {L"SET", L"ModposAll", &VirtualController::SetModposAll},
+    {L"SET", L"Start", &VirtualController::SetStart},
+    {L"SET", L"Stop", &VirtualController::SetStop},
+    {L"SET", L"ResetPP", &VirtualController::SetResetPP},
+    {L"GET", L"Cycle", &VirtualController::GetCycle},
+    {L"SET", L"Cycle", &VirtualController::SetCycle},
+    {L"SET", L"HdTRCmd", &VirtualController::SetHdTRCmd},
+    {L"GET", L"HdTRState", &VirtualController::GetHdTRState},
 };
 
 VirtualController::VirtualController(std::wstring name) : name_(std::move(name)) { ResetLocked(); }
@@ -59,6 +68,9 @@ void VirtualController::ResetLocked() {
   for (const DefaultTask& task : kDefaultTasks) panel_.Add(TaskInfo{task.name, task.selection, task.motion, false});
   modules_ = DefaultModulePositions();
   ResetStateLocked();
+  execution_ = ExecutionModel();
+  tick_ = kDefaultExecutionTick;
+  ++runGeneration_;  // the clock of a run in progress ends
 }
 
 void VirtualController::Reset() {

@@ -6,6 +6,7 @@
 //
 // The configuration members are the C++ API for tests and demos in the same
 // process; the request members are what the channel calls.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "channel/ControllerReply.h"
 #include "channel/EventListener.h"
 #include "channel/ModulePositions.h"
+#include "channel/ExecutionModel.h"
 #include "channel/SoftwareLevel.h"
 #include "channel/TaskPanel.h"
 #include "channel/EventTexts.h"  // the execution states and text stretches of the state members
@@ -33,7 +35,7 @@ struct ProgramMemory {
   std::uint32_t used = 0;
 };
 
-class VirtualController {
+class VirtualController : public std::enable_shared_from_this<VirtualController> {
  public:
   explicit VirtualController(std::wstring name);
   VirtualController(const VirtualController&) = delete;
@@ -86,6 +88,12 @@ class VirtualController {
   std::vector<ModuleInfo> Modules() const;
   bool SetPositionOutOfLimits(std::wstring_view task, std::wstring_view module, bool outOfLimits);
   void SetMechanicalUnitActive(std::wstring_view task, bool active);
+  // Execution: how long one step of a running program takes on the simulated
+  // clock (tests make it short), and whether a start waits for hold-to-run.
+  void SetExecutionTick(std::chrono::milliseconds tick);
+  void SetHoldToRunMode(bool on);
+  bool ExecutionRunning() const;
+  std::uint32_t ProgramPointer(const std::wstring& task) const;
 
   // --- What the channel calls ---
   Reply Handle(std::wstring_view verb, std::wstring_view resource, std::wstring_view args);
@@ -130,6 +138,23 @@ class VirtualController {
   // Posts text to every listener of topic.
   void PostLocked(EventTopic topic, const std::wstring& text);
 
+  // Execution (VirtualControllerExecution.cpp).
+  Reply SetStart(std::wstring_view args);
+  Reply SetStop(std::wstring_view args);
+  Reply SetResetPP(std::wstring_view args);
+  Reply GetCycle(std::wstring_view args);
+  Reply SetCycle(std::wstring_view args);
+  Reply SetHdTRCmd(std::wstring_view args);
+  Reply GetHdTRState(std::wstring_view args);
+  // Sends the events of a change, then calls the hook when anything changed.
+  void ApplyExecutionChangesLocked(const ExecutionChanges& changes);
+  // Called after every start, stop, end of a cycle and hold-to-run change.
+  void OnExecutionChangedLocked();
+  // Starts the clock of a new run; false when it could not be started.
+  bool StartClockLocked();
+  // One tick from the clock of run `generation`; false when that run is over.
+  bool AdvanceClock(std::uint64_t generation);
+
   const std::wstring name_;
   mutable std::mutex mutex_;
   SoftwareLevel level_;
@@ -146,6 +171,10 @@ class VirtualController {
   std::optional<bool> syncOverride_[2];  // by SyncPointer
   std::uint32_t programChangeCount_ = 0;
   bool cycleOnSent_ = false;             // the running state last sent to "CycleOnSub" subscribers
+  ExecutionModel execution_;
+  std::chrono::milliseconds tick_;
+  std::uint64_t runGeneration_ = 0;  // a clock whose run is not the current one ends
+  std::int32_t executionEventNumber_ = 0;
 };
 
 // The process-wide controllers by name: every channel bound to a name shares one.

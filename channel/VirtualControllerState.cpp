@@ -45,12 +45,14 @@ void VirtualController::ResetStateLocked() {
   cycleOnSent_ = false;
 }
 
-// Until the execution model runs programs, the controller is always stopped.
-bool VirtualController::RunningLocked() const { return false; }
+bool VirtualController::RunningLocked() const { return execution_.Running(); }
 
-// A stopped controller: a selected task is ready to run, the others have no
+// A task of the run has started; one whose program stopped part way is
+// stopped; otherwise a selected task is ready to run, and the others have no
 // program pointer to run from.
 TaskExecState VirtualController::TaskExecStateLocked(const TaskInfo& task) const {
+  if (execution_.Runs(task.name)) return TaskExecState::Started;
+  if (execution_.ProgramPointer(task.name) != 0) return TaskExecState::Stopped;
   return task.selection == Selection::On ? TaskExecState::Ready : TaskExecState::UnInitiated;
 }
 

@@ -21,26 +21,6 @@ HRESULT NotAvailableYet(CRobObjectBase& object, const wchar_t* source, const wch
     return NotAvailableYet(*this, rob::core::Source, ROB_WIDE(#Name)); \
   }
 
-// Start and stop (execution/)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, Start, RobInParams*, RobRegainMode, RobExecutionMode, ULONG, RobStartPreCheck)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, Stop, RobInParams*, RobStopMode)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, Start2, RobInParams*, RobRegainMode, RobExecutionMode, ULONG, RobStartPreCheck,
-            RobStopAtBreakpoint)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, Start3, RobInParams*, RobRegainMode, RobExecutionMode, ULONG, RobStartPreCheck,
-            RobStopAtBreakpoint, RobUseTSPState)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, Stop3, RobInParams*, RobStopMode, RobUseTSPState)
-
-// Cycle and program-pointer reset (execution/)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, ResetPCP, RobInParams*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, GetCycle, RobInParams*, ULONG*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackCycle, VARIANT*, ULONG*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, SetCycle, RobInParams*, ULONG)
-
-// Hold-to-run (execution/)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, HoldToRunCommand, RobInParams*, RobHoldToRunCommand)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, GetHoldToRunState, RobInParams*, RobHoldToRunState*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackHoldToRunState, VARIANT*, RobHoldToRunState*)
-ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackHoldToRunEvent, VARIANT*, RobHoldToRunEvent*)
 
 // Symbol info (symbols/)
 ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, GetSymbolProperties, RobInParams*, BSTR, RobSymbolPropertiesEx*, ULONG*)

@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(SyncAndAsync, SelectionTest, ::testing::Bool(),
 
 // What the controller refuses comes back as the component's controller-error
 // text: the controller's own text and the operation's trace segment.
-enum class Refused { UnknownTask, TaskNotAvailable, NameTooLong, UnknownCookie, SubscriptionNotSimulated };
+enum class Refused { UnknownTask, TaskNotAvailable, NameTooLong, UnknownCookie };
 
 struct RefusalCase {
   const char* name;
@@ -200,12 +200,6 @@ class RefusalTest : public EndToEndTest, public ::testing::WithParamInterface<Re
       case Refused::TaskNotAvailable: return select(L"T_SAFETY");
       case Refused::NameTooLong: return select(L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
       case Refused::UnknownCookie: return subscriber->Unsubscribe(rip, 123456);
-      case Refused::SubscriptionNotSimulated: {
-        auto events = EventQueue::Make();
-        RobEventParams params = events->Params(HoldToRunEvents, 0);
-        ULONG cookie = 0;
-        return subscriber->Subscribe(rip, &params, &cookie);
-      }
     }
     return E_UNEXPECTED;
   }
@@ -232,9 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NameTooLong", Refused::NameTooLong, HRESULT(0xC0048414),
                     L"Bad arguments for TaskPanel: \"-task \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\" -state On\"; ", 739},
         RefusalCase{"UnknownCookie", Refused::UnknownCookie, HRESULT(0xC0048418),
-                    L"No subscription with cookie 123456; ", 1800},
-        RefusalCase{"SubscriptionNotSimulated", Refused::SubscriptionNotSimulated, HRESULT(0xC0048412),
-                    L"Unknown resource HdTRSub; ", 1768}),
+                    L"No subscription with cookie 123456; ", 1800}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEndTest, ControllerThatStopsAnsweringGivesTheChannelsTextWithTheTrace) {

@@ -354,9 +354,15 @@ TEST_F(KelvoCommandTest, DemoTakesTheTourAndLeavesThePanelAsItWas) {
   const json doc = run.Json();
   std::vector<std::string> steps;
   for (const json& step : doc["steps"]) steps.push_back(step["step"]);
-  const std::vector<std::string> expected = {"bind",     "memory", "task panel", "subscribe", "deselect",
-                                             "event",    "read",   "select",     "event",     "unsubscribe"};
+  const std::vector<std::string> expected = {"bind",      "memory",    "task panel", "subscribe", "deselect",
+                                             "event",     "read",      "select",     "event",     "unsubscribe",
+                                             "start",     "execution", "execution",  "execution", "execution",
+                                             "execution", "execution", "run ended"};
   EXPECT_EQ(expected, steps);
+  // The run of two cycles on the three selected tasks ends by itself.
+  EXPECT_EQ("Start", doc["steps"][11]["execution"]);
+  EXPECT_EQ("Stop", doc["steps"][16]["execution"]);
+  EXPECT_EQ("Ready", doc["steps"][16]["info"]);
   EXPECT_EQ("T_ROB1", doc["steps"][4]["task"]);
   EXPECT_EQ("Off", doc["steps"][6]["state"]);
   EXPECT_EQ(before, TasksOf(*controller));

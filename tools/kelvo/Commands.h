@@ -66,5 +66,10 @@ void AddWatchCommand(CommandList& commands);
 void AddStatusCommand(CommandList& commands);
 void AddDemoCommand(CommandList& commands);
 void AddModPosCommand(CommandList& commands);
+void AddStartCommand(CommandList& commands);
+void AddStopCommand(CommandList& commands);
+void AddResetPpCommand(CommandList& commands);
+void AddCycleCommand(CommandList& commands);
+void AddHoldToRunCommand(CommandList& commands);
 
 }  // namespace rob::kelvo

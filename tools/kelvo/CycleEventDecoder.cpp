@@ -1,13 +1,19 @@
-// Execution-cycle events. The component's cycle decoder (UnpackCycle) comes
-// with execution control; until it is there the event's text is shown as it
-// came.
+// Execution-cycle events: the cycle as the component's cycle decoder reads it
+// ("once", "forever", "undefined" or the count).
 #include "tools/kelvo/EventDecoders.h"
+#include "tools/kelvo/ExecutionCalls.h"
 
 namespace rob::kelvo {
 
-EventFields DecodeCycleEventData(Session&, VARIANT* data) {
-  // The decoder goes here: UnpackCycle(data, &cycle), then the cycle's value.
-  return RawEventFields(data);
+EventFields DecodeCycleEventData(Session& session, VARIANT* data) {
+  rob::ComPtr<IRobExecution> execution;
+  session.Check("QueryInterface", session.Kelvo()->QueryInterface(rob::IidOf<IRobExecution>(), execution.out_void()));
+  ULONG cycle = 0;
+  session.Check("UnpackCycle", execution->UnpackCycle(data, &cycle));
+  EventFields fields;
+  fields.members = {{"cycle", CycleName(cycle)}};
+  fields.line = "cycle " + CycleName(cycle);
+  return fields;
 }
 
 }  // namespace rob::kelvo

@@ -2,11 +2,13 @@
 // (the virtual controller built into this program), as its first line says. It binds,
 // reads program memory and the task panel, subscribes to task panel events,
 // selects a task and deselects it again (or the other way round) while watching
-// the events, and prints each step.
+// the events, runs the program for two cycles while watching its execution
+// events, and prints each step.
 #include <algorithm>
 #include <chrono>
 
 #include "tools/kelvo/Commands.h"
+#include "tools/kelvo/DemoRunStep.h"
 #include "tools/kelvo/EventReport.h"
 #include "tools/kelvo/Text.h"
 
@@ -139,6 +141,7 @@ int RunDemo(Session& session, Output& output) {
   Unsubscribe(session, cookie);
   events->Close();
   tour.Step("unsubscribe", "cookie " + std::to_string(cookie) + "; no more events", {{"cookie", cookie}});
+  for (DemoStep& step : RunTwoCycles(session)) tour.Step(step.name, step.text, std::move(step.details));
   tour.Finish("\nDone: " + Narrow(task) + " is " + (wasOn ? "On" : "Off") + " again, as before the tour.");
   return kExitOk;
 }
@@ -148,7 +151,8 @@ int RunDemo(Session& session, Output& output) {
 void AddDemoCommand(CommandList& commands) {
   commands.AddSimulated("demo",
                         "a short guided tour against the simulated controller (always, without --simulate): bind, "
-                        "read program memory and the task panel, select and deselect a task while watching its events",
+                        "read program memory and the task panel, select and deselect a task while watching its events, "
+                        "run the program for two cycles",
                         RunDemo);
 }
 

@@ -202,6 +202,11 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
   AddStatusCommand(commands);
   AddDemoCommand(commands);
   AddModPosCommand(commands);
+  AddStartCommand(commands);
+  AddStopCommand(commands);
+  AddResetPpCommand(commands);
+  AddCycleCommand(commands);
+  AddHoldToRunCommand(commands);
 
   try {
     app.parse(argc, argv);
