@@ -7,7 +7,7 @@
 #include "channel/ExecutionArgs.h"
 #include "channel/ExecutionCodes.h"
 #include "channel/ExecutionEventTexts.h"
-#include "channel/ModuleCount.h"
+#include "rob/ModuleLock.h"
 #include "channel/RequestArgs.h"
 #include "channel/VirtualController.h"
 
@@ -117,7 +117,7 @@ bool VirtualController::StartClockLocked() {
   try {
     // The clock holds the controller weakly and ends with its run; while it
     // runs, it keeps the module loaded.
-    std::thread([self = weak_from_this(), generation, tick, module = std::make_shared<ModuleReference>()] {
+    std::thread([self = weak_from_this(), generation, tick, module = std::make_shared<rob::module::ModuleLockHolder>()] {
       for (;;) {
         std::this_thread::sleep_for(tick);
         const std::shared_ptr<VirtualController> controller = self.lock();
