@@ -196,8 +196,10 @@ constexpr const SymbolKind* KindOfType(int type) noexcept {
 
 // The kind of a code (exact, case-sensitive); null when there is none.
 constexpr const SymbolKind* KindOfCode(std::wstring_view code) noexcept {
+  // Every code has three characters; compared in place, as this runs per symbol.
+  if (code.size() != 3) return nullptr;
   for (const SymbolKind& k : kSymbolKinds) {
-    if (k.code == code) return &k;
+    if (k.code[0] == code[0] && k.code[1] == code[1] && k.code[2] == code[2]) return &k;
   }
   return nullptr;
 }
@@ -220,6 +222,12 @@ static_assert(offsetof(RobVariable, linked) == offsetof(RobVariable2, linked) &&
               offsetof(RobVariable, storage) == offsetof(RobVariable2, storage) &&
               offsetof(RobVariable, heap) == offsetof(RobVariable2, heap) &&
               offsetof(RobVariable, refcount) == offsetof(RobVariable2, refcount));
+static_assert([] {
+  for (const SymbolKind& k : kSymbolKinds) {
+    if (k.code.size() != 3) return false;
+  }
+  return true;
+}());
 static_assert(sizeof(RobSymbolProperties) <= 0xFFFF && sizeof(RobSymbolProperties2) <= 0xFFFF);
 
 }  // namespace rob::symbols
