@@ -30,7 +30,7 @@ enum class FieldSyntax : std::uint8_t {
 // Which union a row is for: RobSymbolProperties, RobSymbolProperties2 or both.
 enum SymbolForm : std::uint8_t { kFirstForm = 1, kSecondForm = 2, kBothForms = 3 };
 
-inline constexpr int kNoLevelLimit = 0x7FFFFFFF;
+inline constexpr int kNoLevelLimit = 0x7FFFFFFF;  // no upper limit: sent at every level from fromLevel on
 inline constexpr std::int16_t kMaxDimensions = 3;
 
 struct SymbolFieldRow {
@@ -41,7 +41,9 @@ struct SymbolFieldRow {
   std::uint8_t forms = kBothForms;
   std::uint16_t countOffset = 0;  // Dimensions: where the count (ndim) is
 
-  constexpr bool SentAt(int level) const noexcept { return level >= fromLevel && level < belowLevel; }
+  constexpr bool SentAt(int level) const noexcept {
+    return level >= fromLevel && (belowLevel == kNoLevelLimit || level < belowLevel);
+  }
   constexpr bool For(SymbolForm form) const noexcept { return (forms & form) != 0; }
 };
 
