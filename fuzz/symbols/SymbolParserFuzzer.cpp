@@ -1,5 +1,5 @@
 // The symbol parser on any text. The first byte chooses the output set (its low
-// four bits) and the format level (the next three, from -1 to 6); the rest is the
+// four bits) and the format level (the next three, one of kLevels); the rest is the
 // reply text (fuzz/support/FuzzText.h). The text is read as a list of symbols
 // with the first form, each one deep-copied and released, the symbols sorted and
 // cloned by an enumerator, and read once more with the kind step and the second
@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int kMaxSymbols = 64;
+// Every level at which the fields change, one beyond, and the extremes.
+constexpr int kLevels[8] = {-1, 0, 1, 2, 3, 2147483647, -2147483647 - 1, 0};
 
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -124,7 +126,7 @@ void ReadSecondForm(int output, int level, const wchar_t* text, const wchar_t* e
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const int output = data[0] & 15;
-  const int level = ((data[0] >> 4) & 7) - 1;
+  const int level = kLevels[(data[0] >> 4) & 7];
   const rob::fuzz::FuzzText t = rob::fuzz::TextFromBytes(data + 1, size - 1);
   rob::Bstr reply = rob::Bstr::Attach(rob::fuzz::AllocateBstr(t));
   if (!reply) return 0;
