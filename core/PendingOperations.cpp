@@ -63,40 +63,13 @@ ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, ModifyAllPositions, RobInParams*, RobM
 ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackModifyAllPositions, VARIANT*, BSTR*)
 
 // Symbol info (symbols/)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, GetSymbolProperties, RobInParams*, BSTR, RobSymbolPropertiesEx*, ULONG*)
 ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, UnpackSymbolProperties, VARIANT*, RobSymbolPropertiesEx*, ULONG*)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, GetRoutineParameters, RobInParams*, BSTR, RobRetrievalParams*,
-            IEnumRobSymbol**, ULONG*)
 ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, UnpackRoutineParameters, VARIANT*, RobRetrievalParams*,
-            IEnumRobSymbol**, ULONG*)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, GetRecordComponents, RobInParams*, BSTR, RobRetrievalParams*,
             IEnumRobSymbol**, ULONG*)
 ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, UnpackRecordComponents, VARIANT*, RobRetrievalParams*,
             IEnumRobSymbol**, ULONG*)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, GetSymbolProperties2, RobInParams*, BSTR, RobSymbolPropertiesEx2*,
-            ULONG*)
 ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, UnpackSymbolProperties2, VARIANT*, RobSymbolPropertiesEx2*, ULONG*)
 
 // Symbol search (symbols/)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, SearchSymbols, RobInParams*, RobSymbolSearchProperties, BSTR, ULONG,
-            BSTR, RobRetrievalParams*, IEnumRobSymbol**, ULONG*)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, SearchSymbolsBySymbolTypes, RobInParams*, RobSymbolSearchProperties,
-            ULONG, RobRetrievalParams*, IEnumRobSymbol**, ULONG*)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, SearchSymbolsByRegularExpression, RobInParams*,
-            RobSymbolSearchProperties, BSTR, RobRetrievalParams*, IEnumRobSymbol**, ULONG*)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, SearchSymbolsByDataType, RobInParams*, RobSymbolSearchProperties, BSTR,
-            RobRetrievalParams*, IEnumRobSymbol**, ULONG*)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, SearchSymbolsByDataTypeAndRegExp, RobInParams*,
-            RobSymbolSearchProperties, BSTR, BSTR, RobRetrievalParams*, IEnumRobSymbol**, ULONG*)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, SearchSymbolsByClassificationKey, RobInParams*,
-            RobSymbolSearchProperties, LONG, RobRetrievalParams*, IEnumRobSymbol**, ULONG*)
 ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, UnpackSearchSymbols, VARIANT*, RobRetrievalParams*, IEnumRobSymbol**,
             ULONG*)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, SearchSymbols2, RobInParams*, RobSymbolSearchProperties, BSTR, ULONG,
-            BSTR, ULONG, RobRetrievalParams*, IEnumRobSymbol**, ULONG*)
-
-// The common body of the symbol searches (symbols/); not an interface slot.
-HRESULT CRobSymbolSearch::SearchSymbolsBody(RobInParams*, const RobSymbolSearchProperties&, const wchar_t*,
-                                            RobRetrievalParams*, IEnumRobSymbol**, ULONG*) {
-  return NotAvailableYet(*this, rob::core::kRobSymbolSearchImpl, L"SearchSymbolsBody");
-}

@@ -66,6 +66,10 @@ class CRobSymbolSearch : public CRobHelperBase, public IRobKelvoSymbolInfo2, pub
                                     const wchar_t* selection, RobRetrievalParams* pRetPar,
                                     IEnumRobSymbol** ppEnumSymbols, ULONG* pCC);
 
+  // The search options the controller cannot take: E_INVALIDARG with the
+  // last-error text written (nothing delivered), or S_OK.
+  HRESULT CheckSymbolSearchProperties(const RobSymbolSearchProperties& props) noexcept;
+
   // The binding, for the request frame. After Init has bound the object these
   // never change again, so they are read without a lock.
   bool IsInitialized() const noexcept { return initialized.load(std::memory_order_acquire); }
