@@ -2,9 +2,10 @@
 add_library(rob_options INTERFACE)
 target_compile_features(rob_options INTERFACE cxx_std_20)
 target_compile_options(rob_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
-if(NOT WIN32)
+if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # Keep inline-function statics per module: a GNU "unique" symbol would mark a
   # component library as never unloadable, and each module keeps its own lock count.
+  # (clang never makes such symbols and has no such option.)
   target_compile_options(rob_options INTERFACE -fno-gnu-unique)
 endif()
 if(WIN32)

@@ -8,6 +8,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
   libwine-dev wine wine64 wine32:i386
+  clang libclang-rt-14-dev llvm-14
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures, builds and tests every lane:
-# linux-debug, linux-asan, linux-tsan, win32 (wine), win64 (wine64), and builds
-# the benchmarks (linux-release). Fails on the first failing lane.
+# linux-debug, linux-asan, linux-tsan, win32 (wine), win64 (wine64), the fuzz
+# lane (clang; each fuzz target runs briefly on its corpus), and builds the
+# benchmarks (linux-release). Fails on the first failing lane.
 #   scripts/test.sh [PRESET...]     only the named lanes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 lanes=("$@")
-[ "${#lanes[@]}" -gt 0 ] || lanes=(linux-debug linux-asan linux-tsan win32 win64 linux-release)
+[ "${#lanes[@]}" -gt 0 ] || lanes=(linux-debug linux-asan linux-tsan win32 win64 fuzz linux-release)
 jobs="${ROB_JOBS:-$(nproc)}"
 
 passed=0; failed=0

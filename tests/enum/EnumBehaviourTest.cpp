@@ -259,7 +259,8 @@ TYPED_TEST(EnumBehaviour, QueryInterfaceAnswersItsThreeIdentities) {
 TYPED_TEST(EnumBehaviour, QueryInterfaceRefusesOtherIdentities) {
   auto e = MakeEnum<TypeParam>(1);
   const IID others[] = {IidOf<IClassFactory>(), IidOf<IRobEnumTaskPanel>(),
-                        IidOf<IRobEnumKelvoExecStateChange>(), IidOf<IEnumRobModulePos>()};
+                        IidOf<IRobEnumKelvoExecStateChange>(), IidOf<IEnumRobModulePos>(),
+                        IidOf<IEnumRobSymbol>()};
   for (const IID& iid : others) {
     if (iid == TestFixture::Enum::InterfaceId()) continue;
     void* out = reinterpret_cast<void*>(0x1234);

@@ -28,8 +28,8 @@ struct FailingCopy {
   }
   static HRESULT Copy(Record& dest, const Record& src) {
     if (copies++ == failAt) {
-      dest = src;
-      for (auto member : Traits::Strings()) dest.*member = nullptr;
+      // As a failed allocation leaves it: the plain members copied, nothing owned.
+      if (SUCCEEDED(Real::Copy(dest, src))) Real::Release(dest);
       return E_OUTOFMEMORY;
     }
     const HRESULT hr = Real::Copy(dest, src);

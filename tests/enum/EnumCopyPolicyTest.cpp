@@ -12,7 +12,7 @@ class RecordCopy : public ::testing::Test {
   using Copy = typename Traits::Enum::CopyPolicy;
   using Record = typename Traits::Record;
 };
-TYPED_TEST_SUITE(RecordCopy, AllInstances, InstanceName);
+TYPED_TEST_SUITE(RecordCopy, StringRecordInstances, InstanceName);
 
 TYPED_TEST(RecordCopy, CopiesValuesAndDuplicatesStrings) {
   using Copy = typename TestFixture::Copy;

@@ -1,6 +1,7 @@
-// The symbol enumerator gets its policies with the symbol work; the template must
-// already take its record and interface. A stand-in policy copies the two names
-// (records here have no property block).
+// The template over the symbol record and interface with stand-in policies: a copy
+// of the two names only (records here have no property block) and a comparison
+// that finds every pair out of order. The symbol enumerator's own policies are
+// tested with the symbols (tests/symbols) and in the typed suites here.
 #include <gtest/gtest.h>
 
 #include "EnumTestSupport.h"

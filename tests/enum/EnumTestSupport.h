@@ -4,11 +4,13 @@
 // checked against the key it must carry.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "enum/RobEnumBuild.h"
 #include "enum/RobEnumInstances.h"
+#include "symbols/SymbolEnum.h"
 
 namespace rob::test {
 
@@ -78,7 +80,45 @@ struct ModulePosTraits {
   static int Key(const Record& r) { return KeyOf(r.taskName); }
 };
 
-using AllInstances = ::testing::Types<TaskPanelTraits, ExecStateTraits, ModulePosTraits>;
+// Symbols carry a property block besides their two strings: by the key a Module
+// (one string in the block), a Label (a block without strings) or no block.
+struct SymbolTraits {
+  static constexpr const char* kName = "Symbol";
+  using Enum = CRobEnumSymbol;
+  using Record = RobSymbol;
+  static Record Make(int key) {
+    Record r{};
+    r.name = MakeBstr("N" + std::to_string(key)).Detach();
+    r.symbolURL = MakeBstr("U" + std::to_string(key)).Detach();
+    r.props.named = key % 2;
+    if (key % 3 == 2) return r;
+    r.props.pProps = static_cast<RobSymbolProperties*>(CoTaskMemAlloc(sizeof(RobSymbolProperties)));
+    std::memset(r.props.pProps, 0, sizeof(RobSymbolProperties));
+    if (key % 3 == 0) {
+      r.props.Type = RobSymbolType_Module;
+      r.props.pProps->Module.filnam = MakeBstr("F" + std::to_string(key)).Detach();
+      r.props.pProps->Module.change_count = static_cast<ULONG>(key);
+    } else {
+      r.props.Type = RobSymbolType_Label;
+      r.props.pProps->Label.dummy = key;
+    }
+    return r;
+  }
+  static std::vector<BSTR Record::*> Strings() { return {&Record::name, &Record::symbolURL}; }
+  static std::string Plain(const Record& r) {
+    std::string text = std::to_string(static_cast<int>(r.props.Type)) + "," + std::to_string(r.props.named);
+    if (!r.props.pProps) return text + ",no block";
+    if (r.props.Type == RobSymbolType_Module) {
+      return text + "," + Ascii(r.props.pProps->Module.filnam) + "," +
+             std::to_string(r.props.pProps->Module.change_count);
+    }
+    return text + "," + std::to_string(r.props.pProps->Label.dummy);
+  }
+  static int Key(const Record& r) { return KeyOf(r.name); }
+};
+
+using StringRecordInstances = ::testing::Types<TaskPanelTraits, ExecStateTraits, ModulePosTraits>;
+using AllInstances = ::testing::Types<TaskPanelTraits, ExecStateTraits, ModulePosTraits, SymbolTraits>;
 
 // Names the typed tests by instance instead of by index.
 struct InstanceName {
