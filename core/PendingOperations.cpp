@@ -61,15 +61,3 @@ ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackAllModPossible, VARIANT*, RobRet
 ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, ModifyAllPositions, RobInParams*, RobModPosLimitCheck, RobModPosMecUnitCheck,
             BSTR*)
 ROB_PENDING(CRobKelvoImpl, kRobKelvoImpl, UnpackModifyAllPositions, VARIANT*, BSTR*)
-
-// Symbol info (symbols/)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, UnpackSymbolProperties, VARIANT*, RobSymbolPropertiesEx*, ULONG*)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, UnpackRoutineParameters, VARIANT*, RobRetrievalParams*,
-            IEnumRobSymbol**, ULONG*)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, UnpackRecordComponents, VARIANT*, RobRetrievalParams*,
-            IEnumRobSymbol**, ULONG*)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, UnpackSymbolProperties2, VARIANT*, RobSymbolPropertiesEx2*, ULONG*)
-
-// Symbol search (symbols/)
-ROB_PENDING(CRobSymbolSearch, kRobSymbolSearchImpl, UnpackSearchSymbols, VARIANT*, RobRetrievalParams*, IEnumRobSymbol**,
-            ULONG*)

@@ -10,6 +10,8 @@
 
 #include "rob/owners.h"
 #include "robkelvo/RobKelvo.h"
+#include "symbols/SymbolParser.h"
+#include "symbols/SymbolRecordOwners.h"
 #include "tests/state/TaskPanelTestSupport.h"
 
 namespace rob::testing {

@@ -5,4 +5,6 @@ rob_add_gtest(rob_symbols_search_tests
     ${CMAKE_CURRENT_LIST_DIR}/SearchOptionsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SearchRequestTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SymbolInfoRequestTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SymbolSyncTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SymbolUnpackTest.cpp
   LIBS rob_test_support)
