@@ -7,6 +7,8 @@
 #include "channel/RequestArgs.h"
 #include "channel/TaskPanelText.h"
 #include "channel/TextBuilder.h"
+#include "channel/symbols/CellFile.h"
+#include "channel/symbols/SymbolQuery.h"
 
 namespace rob::vc {
 
@@ -36,6 +38,8 @@ const VirtualController::Route VirtualController::kRoutes[] = {
     {L"GET", L"PgmMem", &VirtualController::GetPgmMem},
     {L"GET", L"TaskPanel", &VirtualController::GetTaskPanel},
     {L"SET", L"TaskPanel", &VirtualController::SetTaskPanel},
+    {L"Get", L"SymbolProperties", &VirtualController::GetSymbolProperties},
+    {L"Get", L"SearchSymbols", &VirtualController::SearchSymbols},
 };
 
 VirtualController::VirtualController(std::wstring name) : name_(std::move(name)) { ResetLocked(); }
@@ -47,6 +51,7 @@ void VirtualController::ResetLocked() {
   defaultPageSize_ = kDefaultPageSize;
   panel_ = TaskPanel();
   for (const DefaultTask& task : kDefaultTasks) panel_.Add(TaskInfo{task.name, task.selection, task.motion, false});
+  program_ = DefaultProgram();
 }
 
 void VirtualController::Reset() {
@@ -90,6 +95,13 @@ std::vector<TaskInfo> VirtualController::Tasks() const {
 }
 std::uint32_t VirtualController::ChangeCount() const {
   return Locked([&] { return panel_.ChangeCount(); });
+}
+
+void VirtualController::SetProgram(std::shared_ptr<const ProgramModel> program) {
+  Locked([&] { program_ = program ? std::move(program) : DefaultProgram(); });
+}
+std::shared_ptr<const ProgramModel> VirtualController::Program() const {
+  return Locked([&] { return program_; });
 }
 
 SelectOutcome VirtualController::SelectTask(std::wstring_view name, Selection selection) {
@@ -138,6 +150,14 @@ Reply VirtualController::SetTaskPanel(std::wstring_view args) {
     case SelectOutcome::Unchanged: break;
   }
   return Reply{};
+}
+
+Reply VirtualController::GetSymbolProperties(std::wstring_view args) {
+  return AnswerSymbolProperties(*program_, args, SymbolFormatLevel(level_));
+}
+
+Reply VirtualController::SearchSymbols(std::wstring_view args) {
+  return AnswerSearchSymbols(*program_, args, SymbolFormatLevel(level_), defaultPageSize_);
 }
 
 Reply VirtualController::CheckSubscription(std::wstring_view resource, std::wstring_view args, LONG kind,

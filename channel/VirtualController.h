@@ -17,6 +17,7 @@
 #include "channel/EventListener.h"
 #include "channel/SoftwareLevel.h"
 #include "channel/TaskPanel.h"
+#include "channel/symbols/ProgramModel.h"
 #include "rob/platform.h"
 
 namespace rob::vc {
@@ -57,6 +58,10 @@ class VirtualController {
   void ClearUserChanges();
   std::vector<TaskInfo> Tasks() const;
   std::uint32_t ChangeCount() const;
+  // The cell's program (Reset gives the default cell's); a cell file is read
+  // with ReadCellFile (channel/symbols/CellFile.h).
+  void SetProgram(std::shared_ptr<const ProgramModel> program);
+  std::shared_ptr<const ProgramModel> Program() const;
 
   // --- What the channel calls ---
   Reply Handle(std::wstring_view verb, std::wstring_view resource, std::wstring_view args);
@@ -73,6 +78,8 @@ class VirtualController {
   Reply GetPgmMem(std::wstring_view args);
   Reply GetTaskPanel(std::wstring_view args);
   Reply SetTaskPanel(std::wstring_view args);
+  Reply GetSymbolProperties(std::wstring_view args);
+  Reply SearchSymbols(std::wstring_view args);
 
   // Runs f under the controller's lock and returns what it returns.
   template <class F>
@@ -90,6 +97,7 @@ class VirtualController {
   bool answering_ = true;
   std::uint32_t defaultPageSize_;
   TaskPanel panel_;
+  std::shared_ptr<const ProgramModel> program_;
   struct Listener {
     EventTopic topic;
     std::weak_ptr<EventListener> listener;
