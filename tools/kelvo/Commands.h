@@ -60,5 +60,9 @@ void AddTasksCommand(CommandList& commands);
 void AddSelectCommand(CommandList& commands);
 void AddWatchCommand(CommandList& commands);
 void AddDemoCommand(CommandList& commands);
+void AddSearchCommand(CommandList& commands);
+void AddSymbolCommand(CommandList& commands);
+void AddParamsCommand(CommandList& commands);
+void AddComponentsCommand(CommandList& commands);
 
 }  // namespace rob::kelvo

@@ -59,6 +59,8 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
                "use the controller channel registered with the platform, not the built-in virtual controller");
   app.add_option("--level", line.level, "software level of the built-in virtual controller (newest, older)")
       ->check(CLI::IsMember({"newest", "older"}));
+  app.add_option("--cell", line.session.cell, "cell file (JSON) with the program of the built-in virtual controller")
+      ->check(CLI::ExistingFile);
 
   CommandList commands(app);
   AddPgmMemCommand(commands);
@@ -66,6 +68,10 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
   AddSelectCommand(commands);
   AddWatchCommand(commands);
   AddDemoCommand(commands);
+  AddSearchCommand(commands);
+  AddSymbolCommand(commands);
+  AddParamsCommand(commands);
+  AddComponentsCommand(commands);
 
   try {
     app.parse(argc, argv);
@@ -80,6 +86,10 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
       return kExitUsage;
     }
     line.session.level = kLevels.at(line.level);
+  }
+  if (!line.session.cell.empty() && line.registeredChannel) {
+    err << "kelvo: --cell configures the built-in virtual controller; it does not go with --registered-channel\n";
+    return kExitUsage;
   }
 
   Output output(out, err, line.json);

@@ -1,6 +1,7 @@
 #include "tools/kelvo/Session.h"
 
 #include "channel/VirtualController.h"
+#include "channel/symbols/CellFile.h"
 #include "tools/kelvo/ComponentModule.h"
 #include "tools/kelvo/Failure.h"
 #include "tools/kelvo/ResultWaiter.h"
@@ -48,6 +49,10 @@ Session::Session(const SessionOptions& options) : options_(options) {
     if (options_.level) {
       if (!controller_) Fail("configuring the virtual controller", E_INVALIDARG, L"the URL names no controller");
       controller_->SetLevel(*options_.level);
+    }
+    if (!options_.cell.empty()) {
+      if (!controller_) Fail("configuring the virtual controller", E_INVALIDARG, L"the URL names no controller");
+      controller_->SetProgram(rob::vc::ReadCellFile(options_.cell));  // a CellError says what is wrong
     }
   }
   const char* step = nullptr;

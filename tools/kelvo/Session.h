@@ -23,6 +23,7 @@ struct SessionOptions {
   bool async = false;
   bool builtInController = true;  // false: the channel registered with the platform
   std::optional<rob::vc::SoftwareLevel> level;  // configures the built-in controller
+  std::string cell;  // a cell file with the built-in controller's program; empty: its own
 };
 
 // How long an asynchronous request may take before the client gives up.
