@@ -30,7 +30,7 @@ enum class FieldSyntax : std::uint8_t {
 // Which union a row is for: RobSymbolProperties, RobSymbolProperties2 or both.
 enum SymbolForm : std::uint8_t { kFirstForm = 1, kSecondForm = 2, kBothForms = 3 };
 
-inline constexpr int kNoLevelLimit = 0x7FFFFFFF;
+inline constexpr int kNoLevelLimit = 0x7FFFFFFF;  // no upper limit: sent at every level from fromLevel on
 inline constexpr std::int16_t kMaxDimensions = 3;
 
 struct SymbolFieldRow {
@@ -41,7 +41,9 @@ struct SymbolFieldRow {
   std::uint8_t forms = kBothForms;
   std::uint16_t countOffset = 0;  // Dimensions: where the count (ndim) is
 
-  constexpr bool SentAt(int level) const noexcept { return level >= fromLevel && level < belowLevel; }
+  constexpr bool SentAt(int level) const noexcept {
+    return level >= fromLevel && (belowLevel == kNoLevelLimit || level < belowLevel);
+  }
   constexpr bool For(SymbolForm form) const noexcept { return (forms & form) != 0; }
 };
 
@@ -196,8 +198,10 @@ constexpr const SymbolKind* KindOfType(int type) noexcept {
 
 // The kind of a code (exact, case-sensitive); null when there is none.
 constexpr const SymbolKind* KindOfCode(std::wstring_view code) noexcept {
+  // Every code has three characters; compared in place, as this runs per symbol.
+  if (code.size() != 3) return nullptr;
   for (const SymbolKind& k : kSymbolKinds) {
-    if (k.code == code) return &k;
+    if (k.code[0] == code[0] && k.code[1] == code[1] && k.code[2] == code[2]) return &k;
   }
   return nullptr;
 }
@@ -220,6 +224,12 @@ static_assert(offsetof(RobVariable, linked) == offsetof(RobVariable2, linked) &&
               offsetof(RobVariable, storage) == offsetof(RobVariable2, storage) &&
               offsetof(RobVariable, heap) == offsetof(RobVariable2, heap) &&
               offsetof(RobVariable, refcount) == offsetof(RobVariable2, refcount));
+static_assert([] {
+  for (const SymbolKind& k : kSymbolKinds) {
+    if (k.code.size() != 3) return false;
+  }
+  return true;
+}());
 static_assert(sizeof(RobSymbolProperties) <= 0xFFFF && sizeof(RobSymbolProperties2) <= 0xFFFF);
 
 }  // namespace rob::symbols

@@ -9,10 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "rob/owners.h"
 #include "tests/support/TestKelvoObject.h"
 
@@ -92,47 +92,11 @@ void UnpackAndReadAll(benchmark::State& state) {
 }
 BENCHMARK(UnpackAndReadAll)->MinTime(0.5);
 
-// Keeps the time per iteration of both benchmarks to compare them once both have run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_name.function_name == "CountTabs") tabs_ = seconds;
-      if (run.run_name.function_name == "CountTabsOfKnownLength") countedTabs_ = seconds;
-      if (run.run_name.function_name == "UnpackAndReadAll") decode_ = seconds;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio() const {
-    if (tabs_ <= 0 || decode_ <= 0) return;
-    const double ratio = decode_ / tabs_;
-    std::printf("\nUnpackTaskPanel3 + RemNext of %d tasks: %.1f us; TAB count pass: %.2f us\n", kTasks, decode_ * 1e6,
-                tabs_ * 1e6);
-    std::printf("ratio %.2f (target: at most 10)  %s\n", ratio, ratio <= 10.0 ? "reached" : "NOT reached");
-    if (countedTabs_ > 0) {
-      std::printf("against the vectorised count over the stored length (%.2f us): ratio %.2f\n", countedTabs_ * 1e6,
-                  decode_ / countedTabs_);
-    }
-  }
-
- private:
-  double tabs_ = 0;
-  double countedTabs_ = 0;
-  double decode_ = 0;
-};
-
 }  // namespace
 }  // namespace rob::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  rob::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
-  benchmark::Shutdown();
-  return 0;
+  return rob::bench::RunWithRatio(argc, argv,
+                                  {"CountTabs", "CountTabsOfKnownLength", "UnpackAndReadAll",
+                                   "UnpackTaskPanel3 + RemNext of 1000 tasks", "TAB count pass"});
 }

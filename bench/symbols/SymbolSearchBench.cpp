@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/core/AllocationCounter.h"
+#include "bench/support/RatioReporter.h"
 #include "rob/owners.h"
 #include "symbols/SymbolParser.h"
 #include "tests/support/ClassRegistration.h"
@@ -166,35 +167,12 @@ void AllocationsPerSearch(benchmark::State& state) {
 }
 BENCHMARK(AllocationsPerSearch)->Iterations(20);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_name.function_name == "CountSeparators") count_ = seconds;
-      if (run.run_name.function_name == "UnpackAndDrain") unpack_ = seconds;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintSummary() const {
-    if (count_ > 0 && unpack_ > 0) {
-      const double ratio = unpack_ / count_;
-      std::printf("\nUnpackSearchSymbols + RemNext of %d symbols: %.1f us; ';' count pass: %.1f us\n", kSymbols,
-                  unpack_ * 1e6, count_ * 1e6);
-      std::printf("ratio %.2f (target: at most 10)  %s\n", ratio, ratio <= 10.0 ? "reached" : "NOT reached");
-    }
-    std::printf("synchronous search of %d symbols: %.1f allocations, %.3f per record (the records need %d each); "
-                "%.1f beyond the records, the channel's reply, the enumerator and its array\n",
-                kSymbols, gAllocations.perSearch, gAllocations.perRecord, kAllocationsPerRecord,
-                gAllocations.beyondRecords);
-  }
-
- private:
-  double count_ = 0;
-  double unpack_ = 0;
-};
+void PrintAllocations() {
+  std::printf("synchronous search of %d symbols: %.1f allocations, %.3f per record (the records need %d each); "
+              "%.1f beyond the records, the channel's reply, the enumerator and its array\n",
+              kSymbols, gAllocations.perSearch, gAllocations.perRecord, kAllocationsPerRecord,
+              gAllocations.beyondRecords);
+}
 
 }  // namespace
 }  // namespace rob::bench
@@ -202,9 +180,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  rob::bench::RatioReporter reporter;
+  rob::bench::RatioReporter reporter({.pass = "CountSeparators",
+                                      .passOfLength = "",
+                                      .measured = "UnpackAndDrain",
+                                      .measuredText = "UnpackSearchSymbols + RemNext of 10000 symbols",
+                                      .passText = "';' count pass"});
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
+  reporter.PrintRatio();
+  rob::bench::PrintAllocations();
   benchmark::Shutdown();
   return 0;
 }

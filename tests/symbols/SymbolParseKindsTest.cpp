@@ -228,6 +228,25 @@ const std::vector<KindCase>& Cases() {
        [](Expected& e) { e.block.Task.change_count = 7; }},
       {"task at level 0 with three fields before the count", "TSK;0;a;;c c;7;", 0, kFirst | kSecond,
        RobSymbolType_Task, 0, [](Expected& e) { e.block.Task.change_count = 7; }},
+      {"the highest level", "VAR;1;0;0;U;D;0;1;0;0;1;", 2147483647, kSecond, RobSymbolType_Variable, 1,
+       [](Expected& e) {
+         RobVariable2& v = e.block.Variable;
+         e.Text(&RobVariable2::typurl, "U");
+         e.Text(&RobVariable2::dattyp, "D");
+         v.ro = 1;
+         v.taskvar = 1;
+       }},
+      {"the lowest level is level 0", "MOD;1;0;1;0;1;0;1;F.mod;-5;0;x;8;", -2147483647 - 1, kFirst | kSecond,
+       RobSymbolType_Module, 1,
+       [](Expected& e) {
+         RobModule& m = e.block.Module;
+         m.encode = 1;
+         m.nostepin = 1;
+         m.readonly = 1;
+         e.Text(&RobModule::filnam, "F.mod");
+         m.m_time = -5;
+         m.change_count = 8;
+       }},
       {"a negative level is level 0", "TSK;0;a;b;c;7;", -3, kFirst | kSecond, RobSymbolType_Task, 0,
        [](Expected& e) { e.block.Task.change_count = 7; }},
       {"blanks before numbers, kept in texts", "ATM; 1;\t12; 0; U ; D;  2;\n3;+4;", 0, kFirst | kSecond,
