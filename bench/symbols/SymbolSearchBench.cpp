@@ -93,6 +93,23 @@ void UnpackAndDrain(benchmark::State& state) {
 }
 BENCHMARK(UnpackAndDrain)->MinTime(0.5);
 
+// The unpack alone: the enumerator is released unread, with the records it owns.
+void UnpackOnly(benchmark::State& state) {
+  auto object = rob::testing::TestKelvoObject::Create(6);
+  VARIANT* data = const_cast<VARIANT*>(TheReply().data.get());
+  for (auto _ : state) {
+    RobRetrievalParams params{};
+    ULONG cc = 0;
+    rob::ComPtr<IEnumRobSymbol> e;
+    if (object->UnpackSearchSymbols(data, &params, e.out(), &cc) != S_OK) {
+      state.SkipWithError("UnpackSearchSymbols failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSymbols);
+}
+BENCHMARK(UnpackOnly)->MinTime(0.5);
+
 // A channel that answers every request with a copy of the big reply (the one
 // allocation a channel makes for its answer).
 class ListChannel final : public rob::testing::ComObject<ListChannel, IRobControllerChannel, IRobChannelFactory> {
