@@ -37,26 +37,25 @@ bool SymbolFieldReader::Word(std::size_t maxLength, std::wstring_view& word) noe
 }
 
 bool SymbolFieldReader::Number(bool isSigned, std::uint32_t& bits) noexcept {
-  std::wstring_view field;
-  const wchar_t* after = nullptr;
-  if (!NextField(field, after)) return false;
-  std::size_t i = 0;
-  while (i < field.size() && text::IsScanSpace(field[i])) ++i;
+  // One pass: the field must be blanks, a sign, digits and then its ";"; any other
+  // character (a terminator, a blank after the digits) or the end fails it.
+  const wchar_t* p = next_;
+  while (p < end_ && text::IsScanSpace(*p)) ++p;
   bool negative = false;
-  if (i < field.size() && (field[i] == L'+' || field[i] == L'-')) negative = field[i++] == L'-';
-  if (i == field.size()) return false;  // no digit
+  if (p < end_ && (*p == L'+' || *p == L'-')) negative = *p++ == L'-';
   // A count is never negative: "-" before an unsigned value is refused, not wrapped.
   if (negative && !isSigned) return false;
   const std::uint64_t limit = !isSigned ? kLimit32 - 1 : (negative ? kLimit32 / 2 : kLimit32 / 2 - 1);
+  const wchar_t* digits = p;
   std::uint64_t magnitude = 0;
-  for (; i < field.size(); ++i) {
-    if (!text::IsDecimalDigit(field[i])) return false;  // also white space before the ";"
-    magnitude = magnitude * 10 + static_cast<std::uint64_t>(field[i] - L'0');
+  for (; p < end_ && text::IsDecimalDigit(*p); ++p) {
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - L'0');
     if (magnitude > limit) return false;
   }
+  if (p == digits || p == end_ || *p != L';') return false;
   const auto low = static_cast<std::uint32_t>(magnitude);
   bits = negative ? 0u - low : low;
-  next_ = after;
+  next_ = p + 1;
   return true;
 }
 

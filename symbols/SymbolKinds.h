@@ -8,7 +8,9 @@
 // Offsets are those of the member records; every member of the unions starts at
 // the union's first byte, and the Variable member of the second union extends the
 // first one's layout by its last field, so one table serves both unions.
+#include <bit>
 #include <cstddef>
+#include <iterator>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -190,10 +192,11 @@ inline constexpr SymbolKind kSymbolKinds[] = {
 
 // The kind of a Type value; null for 0 and for anything not one of the fifteen.
 constexpr const SymbolKind* KindOfType(int type) noexcept {
-  for (const SymbolKind& k : kSymbolKinds) {
-    if (k.type == type) return &k;
-  }
-  return nullptr;
+  // The kinds are the bits 0 to 14 in table order: one bit picks its row.
+  const auto bits = static_cast<unsigned>(type);
+  if (type <= 0 || (bits & (bits - 1)) != 0) return nullptr;
+  const int index = std::countr_zero(bits);
+  return index < static_cast<int>(std::size(kSymbolKinds)) ? &kSymbolKinds[index] : nullptr;
 }
 
 // The kind of a code (exact, case-sensitive); null when there is none.
@@ -225,8 +228,8 @@ static_assert(offsetof(RobVariable, linked) == offsetof(RobVariable2, linked) &&
               offsetof(RobVariable, heap) == offsetof(RobVariable2, heap) &&
               offsetof(RobVariable, refcount) == offsetof(RobVariable2, refcount));
 static_assert([] {
-  for (const SymbolKind& k : kSymbolKinds) {
-    if (k.code.size() != 3) return false;
+  for (std::size_t i = 0; i < std::size(kSymbolKinds); ++i) {
+    if (kSymbolKinds[i].code.size() != 3 || kSymbolKinds[i].type != (1 << i)) return false;
   }
   return true;
 }());

@@ -1,6 +1,7 @@
 #pragma once
 // The console reporter of the benchmarks that set a parser against a plain pass
-// over the same text: it keeps the time per iteration of the three runs and, once
+// over the same text: it keeps the time per iteration of the three runs (the
+// fastest repetition of each) and, once
 // all have run, prints the parser's time against the pass's (target: at most 10),
 // and against the pass over the stored length, which the compiler vectorises.
 #include <benchmark/benchmark.h>
@@ -28,9 +29,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
       const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_name.function_name == names_.pass) pass_ = seconds;
-      if (run.run_name.function_name == names_.passOfLength) passOfLength_ = seconds;
-      if (run.run_name.function_name == names_.measured) measured_ = seconds;
+      // With repetitions the fastest run of each counts: on a busy machine the
+      // others measure the machine's load more than the code.
+      if (run.run_name.function_name == names_.pass) Keep(pass_, seconds);
+      if (run.run_name.function_name == names_.passOfLength) Keep(passOfLength_, seconds);
+      if (run.run_name.function_name == names_.measured) Keep(measured_, seconds);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -48,6 +51,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  static void Keep(double& fastest, double seconds) {
+    if (fastest <= 0 || seconds < fastest) fastest = seconds;
+  }
+
   RatioNames names_;
   double pass_ = 0;
   double passOfLength_ = 0;

@@ -1,7 +1,8 @@
 // ParseSymbol of 10,000 symbols of mixed kinds with every part (output 15, level
 // 2), each record released again as a client does, against one plain pass over
 // the same text that counts its ';' separators: the least work any parser of the
-// reply must do. The summary at the end gives the ratio (target: at most 10).
+// reply must do. The summary at the end gives the ratio of the fastest of five
+// repetitions of each (target: at most 10).
 //
 // The plain pass runs to the text's terminator; the same count over the stored
 // length is measured too, which the compiler vectorises.
@@ -70,7 +71,7 @@ void CountSeparators(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(TheReply().text.size() * sizeof(wchar_t)));
 }
-BENCHMARK(CountSeparators)->MinTime(0.5);
+BENCHMARK(CountSeparators)->MinTime(0.2)->Repetitions(5);
 
 void CountSeparatorsOfKnownLength(benchmark::State& state) {
   const BSTR text = TheReply().data.get();
@@ -82,7 +83,7 @@ void CountSeparatorsOfKnownLength(benchmark::State& state) {
     benchmark::DoNotOptimize(separators);
   }
 }
-BENCHMARK(CountSeparatorsOfKnownLength)->MinTime(0.5);
+BENCHMARK(CountSeparatorsOfKnownLength)->MinTime(0.2)->Repetitions(5);
 
 void ParseAndRelease(benchmark::State& state) {
   const BSTR text = TheReply().data.get();
@@ -102,7 +103,7 @@ void ParseAndRelease(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSymbols);
 }
-BENCHMARK(ParseAndRelease)->MinTime(0.5);
+BENCHMARK(ParseAndRelease)->MinTime(0.2)->Repetitions(5);
 
 }  // namespace
 }  // namespace rob::bench
