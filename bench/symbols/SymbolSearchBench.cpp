@@ -67,7 +67,7 @@ void CountSeparators(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(TheReply().text.size() * sizeof(wchar_t)));
 }
-BENCHMARK(CountSeparators)->MinTime(0.5);
+BENCHMARK(CountSeparators)->MinTime(0.2)->Repetitions(5);
 
 void UnpackAndDrain(benchmark::State& state) {
   auto object = rob::testing::TestKelvoObject::Create(6);
@@ -91,7 +91,7 @@ void UnpackAndDrain(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSymbols);
 }
-BENCHMARK(UnpackAndDrain)->MinTime(0.5);
+BENCHMARK(UnpackAndDrain)->MinTime(0.2)->Repetitions(5);
 
 // The unpack alone: the enumerator is released unread, with the records it owns.
 void UnpackOnly(benchmark::State& state) {
@@ -108,7 +108,7 @@ void UnpackOnly(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSymbols);
 }
-BENCHMARK(UnpackOnly)->MinTime(0.5);
+BENCHMARK(UnpackOnly)->MinTime(0.2)->Repetitions(5);
 
 // A channel that answers every request with a copy of the big reply (the one
 // allocation a channel makes for its answer).
