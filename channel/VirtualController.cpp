@@ -7,6 +7,8 @@
 #include "channel/RequestArgs.h"
 #include "channel/TaskPanelText.h"
 #include "channel/TextBuilder.h"
+#include "channel/symbols/CellFile.h"
+#include "channel/symbols/SymbolQuery.h"
 
 namespace rob::vc {
 
@@ -55,6 +57,8 @@ const VirtualController::Route VirtualController::kRoutes[] = {
     {L"SET", L"Cycle", &VirtualController::SetCycle},
     {L"SET", L"HdTRCmd", &VirtualController::SetHdTRCmd},
     {L"GET", L"HdTRState", &VirtualController::GetHdTRState},
+    {L"Get", L"SymbolProperties", &VirtualController::GetSymbolProperties},
+    {L"Get", L"SearchSymbols", &VirtualController::SearchSymbols},
 };
 
 VirtualController::VirtualController(std::wstring name) : name_(std::move(name)) { ResetLocked(); }
@@ -71,6 +75,7 @@ void VirtualController::ResetLocked() {
   execution_ = ExecutionModel();
   tick_ = kDefaultExecutionTick;
   ++runGeneration_;  // the clock of a run in progress ends
+  program_ = DefaultProgram();
 }
 
 void VirtualController::Reset() {
@@ -130,6 +135,11 @@ bool VirtualController::SetPositionOutOfLimits(std::wstring_view task, std::wstr
 }
 void VirtualController::SetMechanicalUnitActive(std::wstring_view task, bool active) {
   Locked([&] { modules_.SetUnitActive(task, active); });
+void VirtualController::SetProgram(std::shared_ptr<const ProgramModel> program) {
+  Locked([&] { program_ = program ? std::move(program) : DefaultProgram(); });
+}
+std::shared_ptr<const ProgramModel> VirtualController::Program() const {
+  return Locked([&] { return program_; });
 }
 
 SelectOutcome VirtualController::SelectTask(std::wstring_view name, Selection selection) {
@@ -205,6 +215,12 @@ Reply VirtualController::SetModposAll(std::wstring_view args) {
                                                          c.stretch, c.stretch, level_));
   }
   return Reply{};
+Reply VirtualController::GetSymbolProperties(std::wstring_view args) {
+  return AnswerSymbolProperties(*program_, args, SymbolFormatLevel(level_));
+}
+
+Reply VirtualController::SearchSymbols(std::wstring_view args) {
+  return AnswerSearchSymbols(*program_, args, SymbolFormatLevel(level_), defaultPageSize_);
 }
 
 Reply VirtualController::CheckSubscription(std::wstring_view resource, std::wstring_view args, LONG kind,

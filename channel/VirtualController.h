@@ -22,6 +22,7 @@
 #include "channel/SoftwareLevel.h"
 #include "channel/TaskPanel.h"
 #include "channel/EventTexts.h"  // the execution states and text stretches of the state members
+#include "channel/symbols/ProgramModel.h"
 #include "rob/platform.h"
 
 namespace rob::vc {
@@ -94,6 +95,10 @@ class VirtualController : public std::enable_shared_from_this<VirtualController>
   void SetHoldToRunMode(bool on);
   bool ExecutionRunning() const;
   std::uint32_t ProgramPointer(const std::wstring& task) const;
+  // The cell's program (Reset gives the default cell's); a cell file is read
+  // with ReadCellFile (channel/symbols/CellFile.h).
+  void SetProgram(std::shared_ptr<const ProgramModel> program);
+  std::shared_ptr<const ProgramModel> Program() const;
 
   // --- What the channel calls ---
   Reply Handle(std::wstring_view verb, std::wstring_view resource, std::wstring_view args);
@@ -126,6 +131,8 @@ class VirtualController : public std::enable_shared_from_this<VirtualController>
   Reply SetTaskPanel(std::wstring_view args);
   Reply GetModpossibleAll(std::wstring_view args);
   Reply SetModposAll(std::wstring_view args);
+  Reply GetSymbolProperties(std::wstring_view args);
+  Reply SearchSymbols(std::wstring_view args);
 
   // Runs f under the controller's lock and returns what it returns.
   template <class F>
@@ -163,6 +170,7 @@ class VirtualController : public std::enable_shared_from_this<VirtualController>
   std::uint32_t defaultPageSize_;
   TaskPanel panel_;
   ModulePositions modules_;
+  std::shared_ptr<const ProgramModel> program_;
   struct Listener {
     EventTopic topic;
     std::weak_ptr<EventListener> listener;

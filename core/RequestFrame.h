@@ -37,8 +37,6 @@
 //   - the operation in its subsystem's folder (state/, execution/, symbols/):
 //     its error sites and shape as constexpr data beside its hooks, its file in
 //     that folder's CMakeLists.txt;
-//   - its line removed from core/PendingOperations.cpp (a member defined twice
-//     does not link) and its row from the README's status table;
 //   - its route in the virtual controller (channel/), answering in the reply
 //     format that the operation reads, refusing what a controller refuses;
 //   - its command in the kelvo client (tools/kelvo), with --json and the

@@ -5,8 +5,7 @@
 // IUnknown stays abstract here: the shell's object roots give the object its
 // reference count and its interface table, and a public class's constructor
 // stores classVersion. Operations are defined by the subsystem that owns them, in
-// its own folder, as members of this class (target rob_component); an operation
-// not built yet is a stub in core/PendingOperations.cpp until then.
+// its own folder, as members of this class (target rob_component).
 #include "core/RobSymbolSearch.h"
 #include "robkelvo/RobKelvo.h"
 

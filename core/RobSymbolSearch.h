@@ -1,7 +1,6 @@
 #pragma once
 // The binding to one controller (initialized, controllerUrl, channel) and the
-// symbol interfaces. The symbol operations are defined in symbols/; those not
-// built yet live in core/PendingOperations.cpp.
+// symbol interfaces. The symbol operations are defined in symbols/.
 #include <atomic>
 
 #include "core/RobHelperBase.h"
@@ -65,6 +64,10 @@ class CRobSymbolSearch : public CRobHelperBase, public IRobKelvoSymbolInfo2, pub
   virtual HRESULT SearchSymbolsBody(RobInParams* pRip, const RobSymbolSearchProperties& props,
                                     const wchar_t* selection, RobRetrievalParams* pRetPar,
                                     IEnumRobSymbol** ppEnumSymbols, ULONG* pCC);
+
+  // The search options the controller cannot take: E_INVALIDARG with the
+  // last-error text written (nothing delivered), or S_OK.
+  HRESULT CheckSymbolSearchProperties(const RobSymbolSearchProperties& props) noexcept;
 
   // The binding, for the request frame. After Init has bound the object these
   // never change again, so they are read without a lock.

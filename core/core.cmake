@@ -6,7 +6,6 @@ add_library(rob_component STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ErrorText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HelperBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Init.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PendingOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PgmMem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestFrame.cpp)
 target_include_directories(rob_component PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,6 +1,5 @@
 // The class version seen through behaviour: the two operations that read it
-// answer by the class an object was created as. While an operation is not
-// available yet (E_NOTIMPL) its cases are skipped, not passed.
+// answer by the class an object was created as.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,7 +44,6 @@ TEST_P(ClassVersionBehaviourTest, UndefinedCycleOnlyFromVersionSix) {
   // Start forwards to it on every class, with the cycle unchanged.
   const HRESULT hr = execution->Start(nullptr, RobRegainMode_Continue, RobExecutionMode_Continous, kCycleUndefined,
                                       RobStartPreCheck_None);
-  if (hr == E_NOTIMPL) GTEST_SKIP() << "Start is not available yet";
   if (GetParam().version >= 6) {
     EXPECT_EQ(hr, S_OK);
     ASSERT_EQ(channel->CallCount(), 1u);
@@ -73,7 +71,6 @@ TEST_P(ClassVersionBehaviourTest, SubscriptionKindsByVersion) {
     rep.subscriptionType = c.type;
     ULONG cookie = 0;
     const HRESULT hr = subscribe->Subscribe(nullptr, &rep, &cookie);
-    if (hr == E_NOTIMPL) GTEST_SKIP() << "Subscribe is not available yet";
     const HRESULT expected = GetParam().version >= c.sinceVersion ? S_OK : kNotOfferedByThisVersion;
     EXPECT_EQ(hr, expected) << "type " << c.type;
   }

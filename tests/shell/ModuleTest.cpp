@@ -279,7 +279,6 @@ TEST(Unload, EnumeratorHoldsTheModule) {
   RobRetrievalParams paging{};
   ComPtr<IRobEnumTaskPanel> tasks;
   const HRESULT hr = kelvo->UnpackTaskPanel(reply.get(), &paging, tasks.out());
-  if (hr == E_NOTIMPL) GTEST_SKIP() << "UnpackTaskPanel is not available yet";
   ASSERT_EQ(hr, S_OK);
   kelvo.Reset();
   FreeUnusedModules();

@@ -71,5 +71,9 @@ void AddStopCommand(CommandList& commands);
 void AddResetPpCommand(CommandList& commands);
 void AddCycleCommand(CommandList& commands);
 void AddHoldToRunCommand(CommandList& commands);
+void AddSearchCommand(CommandList& commands);
+void AddSymbolCommand(CommandList& commands);
+void AddParamsCommand(CommandList& commands);
+void AddComponentsCommand(CommandList& commands);
 
 }  // namespace rob::kelvo

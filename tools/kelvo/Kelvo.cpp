@@ -189,6 +189,9 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
   app.add_option("--level", line.level, "with --simulate: the simulated controller's software level (newest, older)")
       ->check(CLI::IsMember({"newest", "older"}))
       ->group(kGlobalGroup);
+  app.add_option("--cell", line.session.cell, "with --simulate: a cell file (JSON) with the simulated controller's program")
+      ->check(CLI::ExistingFile)
+      ->group(kGlobalGroup);
 
   app.footer(kFooter);
   CLI::App* help = app.add_subcommand("help", "describe the program, or one command with the global options");
@@ -207,6 +210,10 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
   AddResetPpCommand(commands);
   AddCycleCommand(commands);
   AddHoldToRunCommand(commands);
+  AddSearchCommand(commands);
+  AddSymbolCommand(commands);
+  AddParamsCommand(commands);
+  AddComponentsCommand(commands);
 
   try {
     app.parse(argc, argv);
@@ -239,6 +246,10 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
     line.session.level = kLevels.at(line.level);
   }
   line.output.simulated = line.session.simulate;
+  if (!line.session.cell.empty() && !line.session.simulate) {
+    err << "kelvo: --cell configures the simulated controller; it requires --simulate\n";
+    return kExitUsage;
+  }
 
   Output output(out, err, line.output);
   std::optional<Session> session;

@@ -1,6 +1,7 @@
 #include "tools/kelvo/Session.h"
 
 #include "channel/VirtualController.h"
+#include "channel/symbols/CellFile.h"
 #include "tools/kelvo/ComponentModule.h"
 #include "tools/kelvo/ErrorText.h"
 #include "tools/kelvo/Failure.h"
@@ -70,6 +71,10 @@ void Session::Open() {
     if (options_.level) {
       if (!controller_) Fail("configuring the virtual controller", E_INVALIDARG, L"the URL names no controller");
       controller_->SetLevel(*options_.level);
+    }
+    if (!options_.cell.empty()) {
+      if (!controller_) Fail("configuring the virtual controller", E_INVALIDARG, L"the URL names no controller");
+      controller_->SetProgram(rob::vc::ReadCellFile(options_.cell));  // a CellError says what is wrong
     }
   }
   const char* step = nullptr;

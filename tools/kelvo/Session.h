@@ -26,6 +26,7 @@ struct SessionOptions {
   // the platform.
   bool simulate = false;
   std::optional<rob::vc::SoftwareLevel> level;  // configures the simulated controller
+  std::string cell;  // with simulate: a cell file with the simulated controller's program; empty: its own
 };
 
 // How long an asynchronous request may take before the client gives up.
