@@ -5,11 +5,11 @@
 
 namespace rob::vc {
 
-inline constexpr CodedMessage<> kNoTaskSelected{MakeCode(0xC0048441), L"No task is selected for execution"};
-inline constexpr CodedMessage<> kAlreadyRunning{MakeCode(0xC0048442), L"The program is already running"};
-inline constexpr CodedMessage<> kRunningRefusal{MakeCode(0xC0048443),
+inline constexpr CodedMessage<> kNoTaskSelected{MakeCode(0xC0048451), L"No task is selected for execution"};
+inline constexpr CodedMessage<> kAlreadyRunning{MakeCode(0xC0048452), L"The program is already running"};
+inline constexpr CodedMessage<> kRunningRefusal{MakeCode(0xC0048453),
                                                 L"Not allowed while the program is running"};
-inline constexpr CodedMessage<> kHoldToRunOff{MakeCode(0xC0048444), L"Hold-to-run is not on"};
-inline constexpr CodedMessage<> kNoClock{MakeCode(0xC0048445), L"The execution clock could not be started"};
+inline constexpr CodedMessage<> kHoldToRunOff{MakeCode(0xC0048454), L"Hold-to-run is not on"};
+inline constexpr CodedMessage<> kNoClock{MakeCode(0xC0048455), L"The execution clock could not be started"};
 
 }  // namespace rob::vc

@@ -135,6 +135,7 @@ bool VirtualController::SetPositionOutOfLimits(std::wstring_view task, std::wstr
 }
 void VirtualController::SetMechanicalUnitActive(std::wstring_view task, bool active) {
   Locked([&] { modules_.SetUnitActive(task, active); });
+}
 void VirtualController::SetProgram(std::shared_ptr<const ProgramModel> program) {
   Locked([&] { program_ = program ? std::move(program) : DefaultProgram(); });
 }
@@ -215,6 +216,8 @@ Reply VirtualController::SetModposAll(std::wstring_view args) {
                                                          c.stretch, c.stretch, level_));
   }
   return Reply{};
+}
+
 Reply VirtualController::GetSymbolProperties(std::wstring_view args) {
   return AnswerSymbolProperties(*program_, args, SymbolFormatLevel(level_));
 }

@@ -5,11 +5,11 @@
 
 namespace rob::vc {
 
-inline constexpr CodedMessage<CountedText> kUnknownSymbol{MakeCode(0xC0048441), L"Unknown symbol %s"};
-inline constexpr CodedMessage<CountedText> kUnknownOption{MakeCode(0xC0048442), L"Unknown option %s"};
-inline constexpr CodedMessage<CountedText, CountedText> kBadOptionValue{MakeCode(0xC0048443),
+inline constexpr CodedMessage<CountedText> kUnknownSymbol{MakeCode(0xC0048461), L"Unknown symbol %s"};
+inline constexpr CodedMessage<CountedText> kUnknownOption{MakeCode(0xC0048462), L"Unknown option %s"};
+inline constexpr CodedMessage<CountedText, CountedText> kBadOptionValue{MakeCode(0xC0048463),
                                                                         L"Bad value for option %s: \"%s\""};
-inline constexpr CodedMessage<CountedText> kBadRegularExpression{MakeCode(0xC0048444),
+inline constexpr CodedMessage<CountedText> kBadRegularExpression{MakeCode(0xC0048464),
                                                                  L"Bad regular expression \"%s\""};
 
 }  // namespace rob::vc

@@ -132,15 +132,15 @@ TEST_F(ExecutionEndToEndTest, TheControllersRefusalsAreControllerErrorTexts) {
     EXPECT_EQ(r.text, LastErrorText(object.get())) << r.name;
   };
   ASSERT_EQ(S_OK, StartCycles(kForever));
-  expect(StartCycles(1), {"AlreadyRunning", HRESULT(0xC0048442), L"The program is already running; " + Trace(2238)});
+  expect(StartCycles(1), {"AlreadyRunning", HRESULT(0xC0048452), L"The program is already running; " + Trace(2238)});
   expect(execution->ResetPCP(nullptr),
-         {"ResetWhileRunning", HRESULT(0xC0048443), L"Not allowed while the program is running; " + Trace(1209)});
+         {"ResetWhileRunning", HRESULT(0xC0048453), L"Not allowed while the program is running; " + Trace(1209)});
   expect(holdToRun->HoldToRunCommand(nullptr, HoldToRunCmd_Pressed),
-         {"HoldToRunOff", HRESULT(0xC0048444), L"Hold-to-run is not on; " + Trace(1434)});
+         {"HoldToRunOff", HRESULT(0xC0048454), L"Hold-to-run is not on; " + Trace(1434)});
   ASSERT_EQ(S_OK, execution->Stop(nullptr, RobStopMode_Stop));
 
   for (const rob::vc::TaskInfo& task : controller->Tasks()) controller->SelectTask(task.name, rob::vc::Selection::Off);
-  expect(StartCycles(1), {"NoTaskSelected", HRESULT(0xC0048441), L"No task is selected for execution; " + Trace(2238)});
+  expect(StartCycles(1), {"NoTaskSelected", HRESULT(0xC0048451), L"No task is selected for execution; " + Trace(2238)});
 
   // Asynchronously the same text reaches the sink.
   auto waiter = ResultWaiter::Make();
@@ -149,7 +149,7 @@ TEST_F(ExecutionEndToEndTest, TheControllersRefusalsAreControllerErrorTexts) {
   HRESULT hr = S_OK;
   rob::Variant data;
   ASSERT_TRUE(waiter->Wait(kWait, &hr, data.get()));
-  EXPECT_EQ(HRESULT(0xC0048441), hr);
+  EXPECT_EQ(HRESULT(0xC0048451), hr);
   ASSERT_EQ(VT_BSTR, data.get()->vt);
   EXPECT_EQ(std::wstring(L"No task is selected for execution; "), std::wstring(data.get()->bstrVal));
 }

@@ -80,7 +80,7 @@ TEST_F(KelvoExecutionTest, RefusalsPrintTheLastErrorTextAndExitWithOne) {
   ASSERT_EQ(0, Kelvo({"start", "--cycle", "forever"}).code);
   KelvoRun run = Kelvo({"start"});
   EXPECT_EQ(1, run.code);
-  EXPECT_TRUE(Contains(run.err, "Start3 failed (0xC0048442): The program is already running")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "Start3 failed (0xC0048452): The program is already running")) << run.err;
   run = Kelvo({"start", "--json"});
   EXPECT_EQ(1, run.code);
   EXPECT_EQ("The program is already running; RobKelvoImpl[2238]; ", run.Json()["error"]["text"]);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/tools/EndToEndFixture.h"
+#include "tests/tools/KelvoRun.h"
 #include "tools/kelvo/Kelvo.h"
 #include "tools/kelvo/Text.h"
 
@@ -20,24 +21,11 @@ namespace {
 
 using nlohmann::json;
 
-struct KelvoOutcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
 class SymbolCommandTest : public EndToEndTest {
  protected:
-  KelvoOutcome Kelvo(std::vector<std::string> args) {
-    args.insert(args.begin(), {"kelvo", "--url", Narrow(url)});
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    KelvoOutcome run;
-    run.code = RunKelvo(static_cast<int>(argv.size()), argv.data(), out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+  KelvoRun Kelvo(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--url", Narrow(url)});
+    return RunKelvoWith(std::move(args));
   }
   static std::vector<std::string> Urls(const json& symbols) {
     std::vector<std::string> urls;
@@ -46,10 +34,8 @@ class SymbolCommandTest : public EndToEndTest {
   }
 };
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 TEST_F(SymbolCommandTest, SearchPrintsATableOverEveryPage) {
-  const KelvoOutcome run = Kelvo({"search", "^reg", "--recursive", "--page", "1"});
+  const KelvoRun run = Kelvo({"search", "^reg", "--recursive", "--page", "1"});
   ASSERT_EQ(0, run.code) << run.err;
   EXPECT_TRUE(Contains(run.out, ": 2 in 2 pages")) << run.out;
   EXPECT_TRUE(Contains(run.out, "NAME")) << run.out;
@@ -68,7 +54,7 @@ class SymbolSearchCommandTest : public SymbolCommandTest, public ::testing::With
 TEST_P(SymbolSearchCommandTest, FindsWhatTheOptionsSelect) {
   std::vector<std::string> args{"--json", "search"};
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-  const KelvoOutcome run = Kelvo(args);
+  const KelvoRun run = Kelvo(args);
   ASSERT_EQ(0, run.code) << run.err;
   EXPECT_EQ(GetParam().urls, Urls(json::parse(run.out)["symbols"]));
 }
@@ -90,12 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SymbolCommandTest, SymbolShowsEveryProperty) {
-  const KelvoOutcome run = Kelvo({"symbol", "KELVO/T_ROB1/MainModule/Area"});
+  const KelvoRun run = Kelvo({"symbol", "KELVO/T_ROB1/MainModule/Area"});
   ASSERT_EQ(0, run.code) << run.err;
   EXPECT_TRUE(Contains(run.out, "Area: function KELVO/T_ROB1/MainModule/Area")) << run.out;
   EXPECT_TRUE(Contains(run.out, "  parameters: 2\n")) << run.out;
   EXPECT_TRUE(Contains(run.out, "  dataType: num\n")) << run.out;
-  const KelvoOutcome asJson = Kelvo({"--json", "--async", "symbol", "KELVO/T_ROB1/MainModule/counter"});
+  const KelvoRun asJson = Kelvo({"--json", "--async", "symbol", "KELVO/T_ROB1/MainModule/counter"});
   ASSERT_EQ(0, asJson.code) << asJson.err;
   const json symbol = json::parse(asJson.out)["symbol"];
   EXPECT_EQ("variable", symbol["kind"]);
@@ -103,7 +89,7 @@ TEST_F(SymbolCommandTest, SymbolShowsEveryProperty) {
 }
 
 TEST_F(SymbolCommandTest, ParamsAndComponents) {
-  const KelvoOutcome params = Kelvo({"--json", "params", "KELVO/T_ROB1/MainModule/MoveTo", "--page", "2"});
+  const KelvoRun params = Kelvo({"--json", "params", "KELVO/T_ROB1/MainModule/MoveTo", "--page", "2"});
   ASSERT_EQ(0, params.code) << params.err;
   const json p = json::parse(params.out);
   EXPECT_EQ(3, p["pages"]);
@@ -111,21 +97,24 @@ TEST_F(SymbolCommandTest, ParamsAndComponents) {
                                       "KELVO/T_ROB1/MainModule/MoveTo/slow", "KELVO/T_ROB1/MainModule/MoveTo/moved",
                                       "KELVO/T_ROB1/MainModule/MoveTo/tool"}),
             Urls(p["parameters"]));
-  const KelvoOutcome components = Kelvo({"--async", "components", "KELVO/T_ROB1/MainModule/partdata"});
+  const KelvoRun components = Kelvo({"--async", "components", "KELVO/T_ROB1/MainModule/partdata"});
   ASSERT_EQ(0, components.code) << components.err;
   EXPECT_TRUE(Contains(components.out, "KELVO/T_ROB1/MainModule/partdata: 3 components")) << components.out;
   EXPECT_TRUE(Contains(components.out, "home   pos        offset 88")) << components.out;
 }
 
 TEST_F(SymbolCommandTest, RefusalsAreFailures) {
-  const KelvoOutcome unknown = Kelvo({"symbol", "KELVO/T_ROB1/Nothing"});
+  // The error line shows the component's message; --verbose adds the trace.
+  const KelvoRun unknown = Kelvo({"--verbose", "symbol", "KELVO/T_ROB1/Nothing"});
   EXPECT_EQ(1, unknown.code);
-  EXPECT_TRUE(Contains(unknown.err, "Unknown symbol KELVO/T_ROB1/Nothing; RobSymbolSearchImpl[160]; ")) << unknown.err;
+  EXPECT_TRUE(Contains(unknown.err, "Unknown symbol KELVO/T_ROB1/Nothing\n")) << unknown.err;
+  EXPECT_TRUE(Contains(unknown.err, "RobSymbolSearchImpl[160]")) << unknown.err;
   // A blank would split the URL into options: the component refuses it before sending.
-  const KelvoOutcome blank = Kelvo({"params", "KELVO/T_ROB1 -SymTyp 1"});
+  const KelvoRun blank = Kelvo({"--verbose", "params", "KELVO/T_ROB1 -SymTyp 1"});
   EXPECT_EQ(1, blank.code);
-  EXPECT_TRUE(Contains(blank.err, "GetRoutineParameters. Invalid symbol url:RobSymbolSearchImpl[248]; ")) << blank.err;
-  const KelvoOutcome quote = Kelvo({"search", "a\"b"});
+  EXPECT_TRUE(Contains(blank.err, "GetRoutineParameters. Invalid symbol url\n")) << blank.err;
+  EXPECT_TRUE(Contains(blank.err, "RobSymbolSearchImpl[248]")) << blank.err;
+  const KelvoRun quote = Kelvo({"search", "a\"b"});
   EXPECT_EQ(1, quote.code);
   EXPECT_TRUE(Contains(quote.err, "Invalid regular expression")) << quote.err;
   EXPECT_EQ(2, Kelvo({"search", "--kind", "widget"}).code);
@@ -138,7 +127,7 @@ TEST_F(SymbolCommandTest, CellFileGivesTheProgram) {
     file << R"({"tasks": [{"name": "T_WELD", "modules": [{"name": "Weld", "routines": [
       {"kind": "procedure", "name": "Seam", "parameters": [{"name": "len", "type": "num"}]}]}]}]})";
   }
-  const KelvoOutcome run = Kelvo({"--cell", path, "--json", "search", "--kind", "procedure", "--recursive"});
+  const KelvoRun run = Kelvo({"--simulate", "--cell", path, "--json", "search", "--kind", "procedure", "--recursive"});
   ASSERT_EQ(0, run.code) << run.err;
   // The cell's own procedure, and the controller's.
   EXPECT_EQ((std::vector<std::string>{"KELVO/WaitTime", "KELVO/T_WELD/Weld/Seam"}), Urls(json::parse(run.out)["symbols"]));
@@ -146,7 +135,7 @@ TEST_F(SymbolCommandTest, CellFileGivesTheProgram) {
     std::ofstream file(path);
     file << R"({"tasks": [{"name": "9bad"}]})";
   }
-  const KelvoOutcome bad = Kelvo({"--cell", path, "search"});
+  const KelvoRun bad = Kelvo({"--simulate", "--cell", path, "search"});
   EXPECT_EQ(1, bad.code);
   EXPECT_TRUE(Contains(bad.err, "not a name")) << bad.err;
   std::remove(path.c_str());

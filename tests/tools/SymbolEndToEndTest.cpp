@@ -390,16 +390,16 @@ TEST_F(SymbolEndToEndTest, RefusalsCarryTheControllersCodeAndText) {
   rob::Bstr unknown(L"KELVO/T_ROB1/NoSuchModule");
   OwnedRecord<RobSymbolPropertiesEx> props;
   ULONG cc = 0;
-  EXPECT_EQ(HRESULT(0xC0048441), info->GetSymbolProperties(nullptr, unknown.get(), props.get(), &cc));
+  EXPECT_EQ(HRESULT(0xC0048461), info->GetSymbolProperties(nullptr, unknown.get(), props.get(), &cc));
   EXPECT_EQ(L"Unknown symbol KELVO/T_ROB1/NoSuchModule; RobSymbolSearchImpl[160]; ", LastErrorText(object.get()));
 
   RobRetrievalParams params{};
   IEnumRobSymbol* e = nullptr;
-  EXPECT_EQ(HRESULT(0xC0048441), info->GetRoutineParameters(nullptr, unknown.get(), &params, &e, &cc));
+  EXPECT_EQ(HRESULT(0xC0048461), info->GetRoutineParameters(nullptr, unknown.get(), &params, &e, &cc));
   EXPECT_EQ(L"Unknown symbol KELVO/T_ROB1/NoSuchModule; RobSymbolSearchImpl[274]; ", LastErrorText(object.get()));
 
   rob::Bstr badPattern(L"(unclosed");
-  EXPECT_EQ(HRESULT(0xC0048444),
+  EXPECT_EQ(HRESULT(0xC0048464),
             search->SearchSymbolsByRegularExpression(nullptr, Options(), badPattern.get(), &params, &e, &cc));
   EXPECT_EQ(L"Bad regular expression \"(unclosed\"; RobSymbolSearchImpl[705]; RobSymbolSearchImpl[537]; ",
             LastErrorText(object.get()));
