@@ -6,6 +6,7 @@
 //
 // The configuration members are the C++ API for tests and demos in the same
 // process; the request members are what the channel calls.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "channel/ControllerReply.h"
 #include "channel/EventListener.h"
+#include "channel/FaultInjection.h"
 #include "channel/SoftwareLevel.h"
 #include "channel/TaskPanel.h"
 #include "rob/platform.h"
@@ -58,6 +60,14 @@ class VirtualController {
   std::vector<TaskInfo> Tasks() const;
   std::uint32_t ChangeCount() const;
 
+  // Faults its channels make (FaultInjection.h); none by default, and Reset keeps them.
+  FaultInjector& Faults() { return faults_; }
+  // The controller restarts: every subscription ends (no event reaches a sink
+  // after this returns), the cell is the initial one again, and requests that
+  // were accepted before fail when they reach it (Generation has moved on).
+  void Restart();
+  std::uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
+
   // --- What the channel calls ---
   Reply Handle(std::wstring_view verb, std::wstring_view resource, std::wstring_view args);
   // Checks a subscription request; on success *topic is what it follows.
@@ -95,6 +105,8 @@ class VirtualController {
     std::weak_ptr<EventListener> listener;
   };
   std::vector<Listener> listeners_;
+  FaultInjector faults_;
+  std::atomic<std::uint64_t> generation_{0};
 };
 
 // The process-wide controllers by name: every channel bound to a name shares one.
