@@ -14,6 +14,7 @@
 
 #include "channel/FaultInjection.h"
 #include "tests/tools/EndToEndFixture.h"
+#include "tools/kelvo/FaultsOption.h"
 #include "tools/soak/CallLedger.h"
 
 namespace rob::kelvo::testing {
@@ -300,6 +301,45 @@ TEST(WholeErrorText, TellsWholeTextsFromMixedOnes) {
       {L"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.whole, rob::soak::IsWholeErrorText(c.text)) << std::string(c.text, c.text + std::wcslen(c.text));
+}
+
+TEST(FaultsOption, ReadsEachFaultAndRefusesAnythingElse) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    unsigned FaultSettings::*share;  // the share the text sets, or null
+    unsigned value;
+  };
+  const Case cases[] = {
+      {"fail=200", true, &FaultSettings::failPerMille, 200},
+      {"late=5,late-ms=30", true, &FaultSettings::latePerMille, 5},
+      {"reorder=1000", true, &FaultSettings::reorderPerMille, 1000},
+      {"disconnect=7,notext", true, &FaultSettings::disconnectPerMille, 7},
+      {"truncate=1", true, &FaultSettings::truncatePerMille, 1},
+      {"garble=2,seed=9", true, &FaultSettings::garblePerMille, 2},
+      {"restart=3", true, &FaultSettings::restartPerMille, 3},
+      {"fail=1001", false, nullptr, 0},
+      {"fail=", false, nullptr, 0},
+      {"fail=-1", false, nullptr, 0},
+      {"fail=10x", false, nullptr, 0},
+      {"crash=1", false, nullptr, 0},
+      {"fail=1,,late=1", false, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const std::optional<FaultSettings> settings = ParseFaults(c.text, &why);
+    EXPECT_EQ(c.accepted, settings.has_value()) << c.text;
+    if (!settings) {
+      EXPECT_NE(std::string::npos, why.find("not a fault")) << c.text;
+      continue;
+    }
+    EXPECT_EQ(c.value, (*settings).*c.share) << c.text;
+  }
+  const std::optional<FaultSettings> full = ParseFaults("late-ms=30,notext,seed=9", nullptr);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(30, full->lateBy.count());
+  EXPECT_TRUE(full->withoutText);
+  EXPECT_EQ(9u, full->seed);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "tools/kelvo/Commands.h"
+#include "tools/kelvo/FaultsOption.h"
 
 namespace rob::kelvo {
 
@@ -21,6 +22,7 @@ struct CommandLine {
   bool json = false;
   bool registeredChannel = false;
   std::string level;
+  std::string faults;
 };
 
 constexpr char kDescription[] =
@@ -59,6 +61,9 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
                "use the controller channel registered with the platform, not the built-in virtual controller");
   app.add_option("--level", line.level, "software level of the built-in virtual controller (newest, older)")
       ->check(CLI::IsMember({"newest", "older"}));
+  app.add_option("--faults", line.faults,
+                 "faults of the built-in virtual controller, for demonstrations: fail=N,late=N,reorder=N,"
+                 "disconnect=N,truncate=N,garble=N,restart=N (per mille), late-ms=N, notext, seed=N");
 
   CommandList commands(app);
   AddPgmMemCommand(commands);
@@ -80,6 +85,14 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
       return kExitUsage;
     }
     line.session.level = kLevels.at(line.level);
+  }
+  if (!line.faults.empty()) {
+    std::string why;
+    line.session.faults = ParseFaults(line.faults, &why);
+    if (line.registeredChannel || !line.session.faults) {
+      err << "kelvo: --faults " << (line.registeredChannel ? "configures the built-in virtual controller" : why) << '\n';
+      return kExitUsage;
+    }
   }
 
   Output output(out, err, line.json);

@@ -49,6 +49,10 @@ Session::Session(const SessionOptions& options) : options_(options) {
       if (!controller_) Fail("configuring the virtual controller", E_INVALIDARG, L"the URL names no controller");
       controller_->SetLevel(*options_.level);
     }
+    if (options_.faults) {
+      if (!controller_) Fail("configuring the virtual controller", E_INVALIDARG, L"the URL names no controller");
+      controller_->Faults().Set(*options_.faults);
+    }
   }
   const char* step = nullptr;
   if (const HRESULT hr = CreateComponent(options_.classVersion, kelvo_, &step); FAILED(hr)) {

@@ -23,6 +23,7 @@ struct SessionOptions {
   bool async = false;
   bool builtInController = true;  // false: the channel registered with the platform
   std::optional<rob::vc::SoftwareLevel> level;  // configures the built-in controller
+  std::optional<rob::vc::FaultSettings> faults;  // the built-in controller's fault injection
 };
 
 // How long an asynchronous request may take before the client gives up.

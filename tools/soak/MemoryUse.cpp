@@ -1,5 +1,6 @@
 #include "tools/soak/MemoryUse.h"
 
+#include <cstddef>
 #include <fstream>
 
 #include <malloc.h>
@@ -15,7 +16,9 @@
 #endif
 
 #if defined(ROB_SOAK_SANITIZER_HEAP)
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' allocator counts what is in use (their runtimes define it;
+// declared here since not every compiler ships the header).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace rob::soak {
