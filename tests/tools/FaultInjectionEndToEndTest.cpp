@@ -30,14 +30,6 @@ using rob::vc::FaultSettings;
 constexpr int kThreads = 3;
 constexpr int kCallsPerThread = 60;
 
-RobEventParams EventParams(WatchSink* sink) {
-  RobEventParams rep{};
-  rep.riid = rob::IidOf<IRobEventSink>();
-  rep.pSink = static_cast<IRobEventSink*>(sink);
-  rep.subscriptionType = TaskPanelEvents;
-  return rep;
-}
-
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
@@ -207,7 +199,7 @@ TEST_F(EndToEndTest, ARestartedControllerServesTheSameObjectAgain) {
   rob::ComPtr<IRobSubscribe> subscriber = As<IRobSubscribe>(object.get());
   controller->SetProgramMemory(rob::vc::ProgramMemory{1000, 10});
   rob::ComPtr<WatchSink> before = WatchSink::Make();
-  RobEventParams rep = EventParams(before.get());
+  RobEventParams rep = before->Params();
   ULONG oldCookie = 0;
   ASSERT_EQ(S_OK, subscriber->Subscribe(nullptr, &rep, &oldCookie));
   controller->SelectTask(L"T_ROB2", rob::vc::Selection::On);
@@ -221,7 +213,7 @@ TEST_F(EndToEndTest, ARestartedControllerServesTheSameObjectAgain) {
   ASSERT_EQ(S_OK, object->GetPgmMem(nullptr, &total, &used)) << LastErrorText(object.get());
   EXPECT_NE(1000u, total);
   rob::ComPtr<WatchSink> after = WatchSink::Make();
-  rep = EventParams(after.get());
+  rep = after->Params();
   ULONG newCookie = 0;
   ASSERT_EQ(S_OK, subscriber->Subscribe(nullptr, &rep, &newCookie));
   controller->SelectTask(L"T_ROB2", rob::vc::Selection::Off);
@@ -256,7 +248,7 @@ TEST_F(EndToEndTest, NoEventReachesASinkAfterUnsubscribeAlsoDuringRestarts) {
       ComApartment threadApartment;
       for (int round = 0; round < 40; ++round) {
         rob::ComPtr<WatchSink> sink = WatchSink::Make();
-        RobEventParams rep = EventParams(sink.get());
+        RobEventParams rep = sink->Params();
         ULONG cookie = 0;
         if (subscriber->Subscribe(nullptr, &rep, &cookie) != S_OK) {
           failures.fetch_add(1);

@@ -96,6 +96,14 @@ HRESULT STDMETHODCALLTYPE WatchSink::OnEvent(RobEventData* pEvent) {
   return pEvent ? S_OK : E_POINTER;
 }
 
+RobEventParams WatchSink::Params() {
+  RobEventParams rep{};
+  rep.riid = rob::IidOf<IRobEventSink>();
+  rep.pSink = static_cast<IRobEventSink*>(this);
+  rep.subscriptionType = TaskPanelEvents;
+  return rep;
+}
+
 bool IsWholeErrorText(std::wstring_view text) {
   static constexpr std::wstring_view kTrace = L"RobKelvoImpl[";
   if (text.size() < 2 || text.substr(text.size() - 2) != L"; ") return false;

@@ -84,6 +84,8 @@ class WatchSink final : public rob::kelvo::SinkObject<WatchSink, IRobEventSink> 
   HRESULT STDMETHODCALLTYPE OnEvent(RobEventData* pEvent) override;
   // Call right after Unsubscribe returned.
   void Closed() { closed_.store(true, std::memory_order_release); }
+  // A RobEventParams for a task panel subscription to this sink.
+  RobEventParams Params();
   std::uint64_t Events() const { return events_.load(); }
   std::uint64_t Late() const { return late_.load(); }
 

@@ -65,14 +65,6 @@ void CountSync(ThreadCounts& counts, IRobKelvo* kelvo, HRESULT hr) {
   if (FAILED(hr) && !IsWholeErrorText(rob::kelvo::LastErrorText(kelvo))) ++counts.brokenErrorTexts;
 }
 
-RobEventParams EventParams(WatchSink* sink) {
-  RobEventParams rep{};
-  rep.riid = rob::IidOf<IRobEventSink>();
-  rep.pSink = static_cast<IRobEventSink*>(sink);
-  rep.subscriptionType = TaskPanelEvents;
-  return rep;
-}
-
 void DrainPanel(IRobEnumTaskPanel* tasks) {
   for (;;) {
     RobTaskPanelItem items[4]{};
@@ -131,7 +123,7 @@ void OneCall(std::minstd_rand& random, Client& c, ThreadCounts& counts, std::deq
     case 7: {
       if (open.size() >= kMaxOpenSubscriptions) break;
       rob::ComPtr<WatchSink> sink = WatchSink::Make();
-      RobEventParams rep = EventParams(sink.get());
+      RobEventParams rep = sink->Params();
       ULONG cookie = 0;
       const HRESULT hr = c.subscribe->Subscribe(nullptr, &rep, &cookie);
       if (hr == S_OK) {
@@ -248,7 +240,7 @@ SoakReport RunSoak(const SoakOptions& options) {
     ULONG total = 0, used = 0;
     if (c.kelvo->GetPgmMem(nullptr, &total, &used) != S_OK) ++report.recoveryFailures;
     rob::ComPtr<WatchSink> sink = WatchSink::Make();
-    RobEventParams rep = EventParams(sink.get());
+    RobEventParams rep = sink->Params();
     ULONG cookie = 0;
     if (c.subscribe->Subscribe(nullptr, &rep, &cookie) != S_OK) {
       ++report.recoveryFailures;
