@@ -21,7 +21,9 @@ Outcome Classify(HRESULT hr) {
   if (hr == rob::vc::kConnectionLost.code) return Outcome::ConnectionLost;
   if (hr == rob::vc::kControllerRestarted.code) return Outcome::Restarted;
   if (hr == rob::vc::kChannelNotAnswering.code || hr == rob::vc::kNotAnswering.code) return Outcome::NotAnswering;
-  if (hr == E_FAIL) return Outcome::Undecodable;
+  // A cut or garbled reply: E_FAIL, or E_OUTOFMEMORY when its count became one
+  // that no array can hold (the decoder refuses it like a failed allocation).
+  if (hr == E_FAIL || hr == E_OUTOFMEMORY) return Outcome::Undecodable;
   if ((static_cast<unsigned long>(hr) & 0xFFFF0000ul) == 0xC0040000ul) return Outcome::ControllerRefusal;
   return Outcome::Other;
 }
@@ -29,7 +31,7 @@ Outcome Classify(HRESULT hr) {
 ULONG CallLedger::Open() {
   std::lock_guard lock(mutex_);
   const ULONG id = next_++;
-  results_.emplace(id, 0u);
+  waiting_.insert(id);
   ++summary_.calls;
   return id;
 }
@@ -39,11 +41,12 @@ void CallLedger::Record(ULONG userDef, HRESULT hr) {
   ++summary_.results;
   ++summary_.byOutcome[static_cast<int>(Classify(hr))];
   if (sealed_) ++summary_.afterSeal;
-  const auto it = results_.find(userDef);
-  if (it == results_.end()) {
-    ++summary_.unknown;
-  } else if (++it->second > 1) {
+  if (waiting_.erase(userDef) == 1) return;
+  // Not waiting: a call of this ledger that had its result already, or none of its calls.
+  if (userDef != 0 && userDef < next_) {
     ++summary_.duplicates;
+  } else {
+    ++summary_.unknown;
   }
 }
 
@@ -55,9 +58,7 @@ void CallLedger::Seal() {
 CallLedger::Summary CallLedger::Tally() const {
   std::lock_guard lock(mutex_);
   Summary s = summary_;
-  for (const auto& [id, count] : results_) {
-    if (count == 0) ++s.missing;
-  }
+  s.missing = waiting_.size();
   return s;
 }
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "robkelvo/RobKelvo.h"
 #include "tools/kelvo/SinkObject.h"
@@ -58,7 +58,9 @@ class CallLedger {
  private:
   mutable std::mutex mutex_;
   ULONG next_ = 1;
-  std::unordered_map<ULONG, unsigned> results_;
+  // The calls still waiting for their result: an entry goes with its first
+  // result, so a long run keeps only what is in flight.
+  std::unordered_set<ULONG> waiting_;
   Summary summary_;
   bool sealed_ = false;
 };

@@ -54,7 +54,9 @@ struct ThreadCounts {
   std::uint64_t syncCalls = 0;
   std::uint64_t syncByOutcome[static_cast<int>(Outcome::Count)] = {};
   std::uint64_t subscriptions = 0, subscribeFailures = 0, brokenErrorTexts = 0, recoveryFailures = 0;
-  std::vector<rob::ComPtr<WatchSink>> watched;
+  std::uint64_t events = 0, lateEvents = 0;
+  std::deque<rob::ComPtr<WatchSink>> watched;  // closed lately: an event that comes late still shows
+  std::uint64_t otherCode = 0;                 // the last failure code of no known kind
   std::vector<rob::ComPtr<LedgerSink>> releasedSinks;  // of objects released during the run
   std::vector<rob::ComPtr<LedgerSink>> finalSinks;     // of the last own object, released after its results
 };
@@ -62,6 +64,7 @@ struct ThreadCounts {
 void CountSync(ThreadCounts& counts, IRobKelvo* kelvo, HRESULT hr) {
   ++counts.syncCalls;
   ++counts.syncByOutcome[static_cast<int>(Classify(hr))];
+  if (Classify(hr) == Outcome::Other) counts.otherCode = static_cast<std::uint32_t>(hr);
   if (FAILED(hr) && !IsWholeErrorText(rob::kelvo::LastErrorText(kelvo))) ++counts.brokenErrorTexts;
 }
 
@@ -75,10 +78,21 @@ void DrainPanel(IRobEnumTaskPanel* tasks) {
   }
 }
 
+constexpr std::size_t kWatchedAfterClose = 256;
+
+// Keeps a closed sink in view for a while; the oldest is counted and let go.
+void Watch(ThreadCounts& counts, rob::ComPtr<WatchSink> sink) {
+  counts.watched.push_back(std::move(sink));
+  if (counts.watched.size() <= kWatchedAfterClose) return;
+  counts.events += counts.watched.front()->Events();
+  counts.lateEvents += counts.watched.front()->Late();
+  counts.watched.pop_front();
+}
+
 void Unsubscribe(ThreadCounts& counts, OpenSubscription& s) {
   if (s.subscribe->Unsubscribe(nullptr, s.cookie) != S_OK) ++counts.recoveryFailures;
   s.sink->Closed();
-  counts.watched.push_back(s.sink);
+  Watch(counts, s.sink);
 }
 
 // One call of the mix on one object.
@@ -256,7 +270,7 @@ SoakReport RunSoak(const SoakOptions& options) {
     if (sink->Events() == 0) ++report.recoveryFailures;
     if (c.subscribe->Unsubscribe(nullptr, cookie) != S_OK) ++report.recoveryFailures;
     sink->Closed();
-    counts[0].watched.push_back(sink);
+    Watch(counts[0], sink);
   }
 
   std::vector<rob::ComPtr<LedgerSink>> sinks;
@@ -286,10 +300,13 @@ SoakReport RunSoak(const SoakOptions& options) {
     report.recoveryFailures += c.recoveryFailures;
     for (auto& sink : c.releasedSinks) add(sink->Ledger().Tally(), true);
     for (auto& sink : c.finalSinks) add(sink->Ledger().Tally(), false);
+    report.events += c.events;
+    report.lateEvents += c.lateEvents;
     for (auto& w : c.watched) {
       report.events += w->Events();
       report.lateEvents += w->Late();
     }
+    if (c.otherCode) report.otherCode = c.otherCode;
   }
   for (int k = 0; k < options.controllers; ++k) report.restarts += controllers[k]->Generation() - generations[k];
   report.residentEnd = Resident();
@@ -300,7 +317,9 @@ void Print(std::ostream& out, const SoakOptions& o, const SoakReport& r) {
   const auto mb = [](std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
   out << "soak: " << o.threads << " threads, " << o.objects << " objects, " << o.controllers << " controllers, "
       << o.seconds << " s\n";
-  out << "sync calls: " << r.syncCalls << "\n";
+  out << "sync calls: " << r.syncCalls;
+  if (r.otherCode) out << " (a failure of no known kind: 0x" << std::hex << r.otherCode << std::dec << ")";
+  out << "\n";
   for (int i = 0; i < static_cast<int>(Outcome::Count); ++i) {
     if (r.syncByOutcome[i]) out << "  " << NameOf(static_cast<Outcome>(i)) << ": " << r.syncByOutcome[i] << "\n";
   }

@@ -31,6 +31,7 @@ struct SoakReport {
   std::uint64_t lateEvents = 0;          // after Unsubscribe returned
   std::uint64_t brokenErrorTexts = 0;    // texts that were not whole
   std::uint64_t restarts = 0;
+  std::uint64_t otherCode = 0;
   std::uint64_t recoveryFailures = 0;    // requests or subscriptions that failed once faults were off
   std::uint64_t heapStart = 0, heapWarm = 0, heapEnd = 0;      // bytes in use
   std::uint64_t residentStart = 0, residentEnd = 0;           // bytes resident
