@@ -218,7 +218,9 @@ struct ShapeChecks {
   static constexpr const RequestShape& shape = Op::kShape;
   static_assert(std::is_final_v<Op>, "a request operation is a final class, so that its hooks are called directly");
   static_assert(std::is_base_of_v<RequestOperation, Op>, "a request operation derives from RequestOperation");
-  static_assert(shape.source != nullptr, "RequestShape: the source name is set");
+  // Read through rather than compared with null: GCC's sanitizer lanes do not take
+  // the address of a global as a constant in a comparison; a null source fails too.
+  static_assert(shape.source[0] != L'\0', "RequestShape: the source name is set");
   static_assert(shape.sinkCheck != SinkCheck::Reported || shape.sinkCheckLine.set(),
                 "RequestShape: a reported sink check has its line");
   static_assert(shape.sinkCheck != SinkCheck::Silent || !shape.sinkCheckLine.set(),
