@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cwchar>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>

@@ -57,7 +57,8 @@ struct ThreadCounts {
   std::uint64_t events = 0, lateEvents = 0;
   std::deque<rob::ComPtr<WatchSink>> watched;  // closed lately: an event that comes late still shows
   std::uint64_t otherCode = 0;                 // the last failure code of no known kind
-  std::vector<rob::ComPtr<LedgerSink>> releasedSinks;  // of objects released during the run
+  std::deque<rob::ComPtr<LedgerSink>> releasedSinks;  // of objects released lately: a late result still shows
+  CallLedger::Summary released;                       // of the objects released before those
   std::vector<rob::ComPtr<LedgerSink>> finalSinks;     // of the last own object, released after its results
 };
 
@@ -79,6 +80,19 @@ void DrainPanel(IRobEnumTaskPanel* tasks) {
 }
 
 constexpr std::size_t kWatchedAfterClose = 256;
+constexpr std::size_t kKeptAfterRelease = 32;
+
+// Adds one ledger's counts to a sum; a released object's calls still pending
+// when it was released end without a result, which is not missing.
+void Add(CallLedger::Summary& sum, const CallLedger::Summary& s, bool released) {
+  sum.calls += s.calls;
+  sum.results += s.results;
+  if (!released) sum.missing += s.missing;
+  sum.duplicates += s.duplicates;
+  sum.unknown += s.unknown;
+  sum.afterSeal += s.afterSeal;
+  for (int i = 0; i < static_cast<int>(Outcome::Count); ++i) sum.byOutcome[i] += s.byOutcome[i];
+}
 
 // Keeps a closed sink in view for a while; the oldest is counted and let go.
 void Watch(ThreadCounts& counts, rob::ComPtr<WatchSink> sink) {
@@ -87,6 +101,14 @@ void Watch(ThreadCounts& counts, rob::ComPtr<WatchSink> sink) {
   counts.events += counts.watched.front()->Events();
   counts.lateEvents += counts.watched.front()->Late();
   counts.watched.pop_front();
+}
+
+// Keeps a released object's sink in view for a while; the oldest is counted and let go.
+void Released(ThreadCounts& counts, rob::ComPtr<LedgerSink> sink) {
+  counts.releasedSinks.push_back(std::move(sink));
+  if (counts.releasedSinks.size() <= kKeptAfterRelease) return;
+  Add(counts.released, counts.releasedSinks.front()->Ledger().Tally(), true);
+  counts.releasedSinks.pop_front();
 }
 
 void Unsubscribe(ThreadCounts& counts, OpenSubscription& s) {
@@ -222,7 +244,7 @@ SoakReport RunSoak(const SoakOptions& options) {
             rob::ComPtr<LedgerSink> sink = own.sink;
             own = Client{};
             sink->Ledger().Seal();
-            mine.releasedSinks.push_back(sink);
+            Released(mine, std::move(sink));
             if (!Bind(own, ownController)) ++mine.recoveryFailures;
             ownRounds = 0;
           }
@@ -281,16 +303,7 @@ SoakReport RunSoak(const SoakOptions& options) {
   }
   std::this_thread::sleep_for(50ms);  // time for anything that should not come
 
-  const auto add = [&](const CallLedger::Summary& s, bool released) {
-    report.async.calls += s.calls;
-    report.async.results += s.results;
-    if (!released) report.async.missing += s.missing;  // a released object's pending calls end silently
-    report.async.duplicates += s.duplicates;
-    report.async.unknown += s.unknown;
-    report.async.afterSeal += s.afterSeal;
-    for (int i = 0; i < static_cast<int>(Outcome::Count); ++i) report.async.byOutcome[i] += s.byOutcome[i];
-  };
-  for (auto& sink : sinks) add(sink->Ledger().Tally(), false);
+  for (auto& sink : sinks) Add(report.async, sink->Ledger().Tally(), false);
   for (ThreadCounts& c : counts) {
     report.syncCalls += c.syncCalls;
     for (int i = 0; i < static_cast<int>(Outcome::Count); ++i) report.syncByOutcome[i] += c.syncByOutcome[i];
@@ -298,8 +311,9 @@ SoakReport RunSoak(const SoakOptions& options) {
     report.subscribeFailures += c.subscribeFailures;
     report.brokenErrorTexts += c.brokenErrorTexts;
     report.recoveryFailures += c.recoveryFailures;
-    for (auto& sink : c.releasedSinks) add(sink->Ledger().Tally(), true);
-    for (auto& sink : c.finalSinks) add(sink->Ledger().Tally(), false);
+    Add(report.async, c.released, true);
+    for (auto& sink : c.releasedSinks) Add(report.async, sink->Ledger().Tally(), true);
+    for (auto& sink : c.finalSinks) Add(report.async, sink->Ledger().Tally(), false);
     report.events += c.events;
     report.lateEvents += c.lateEvents;
     for (auto& w : c.watched) {
