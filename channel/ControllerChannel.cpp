@@ -40,7 +40,16 @@ HRESULT ControllerChannel::CheckUsable(BSTR controllerUrl) {
   return S_OK;
 }
 
-HRESULT ControllerChannel::Answer(RobInParams* pRip, RobOutParams* pResult, std::function<Reply()> work) {
+HRESULT ControllerChannel::FailInjected(const FaultDecision& fault) {
+  if (!fault.withoutText) return Fail(kRequestLost, Counted(controller_->Name()));
+  std::lock_guard lock(errorMutex_);
+  errorText_.clear();
+  hasErrorText_ = false;
+  return kRequestLost.code;
+}
+
+HRESULT ControllerChannel::Answer(RobInParams* pRip, RobOutParams* pResult, std::function<Reply()> work,
+                                  const FaultDecision& fault) {
   if (!IsAsync(pRip)) {
     if (pResult == nullptr) return Fail(kNullArgument);
     if (FAILED(WriteReply(pResult, work(), pRip ? pRip->userDef : 0))) return E_OUTOFMEMORY;
@@ -52,16 +61,18 @@ HRESULT ControllerChannel::Answer(RobInParams* pRip, RobOutParams* pResult, std:
     return Fail(kNoResultSink);
   }
   const ULONG userDef = pRip->userDef;
-  const bool posted = worker_->Post(
-      [sink, userDef, work = std::move(work)] {
-        const Reply reply = work();
-        if (!sink) return;
-        RobOutParams record;
-        WriteReply(&record, reply, userDef);
-        sink->OnResult(&record);
-        VariantClear(&record.data);
-      },
-      pRip->cid);
+  const std::optional<std::uint32_t> cid = pRip->cid;
+  const bool posted = worker_->Post(Reordered(
+                                        fault, worker_, cid,
+                                        [sink, userDef, work = std::move(work)] {
+                                          const Reply reply = work();
+                                          if (!sink) return;
+                                          RobOutParams record;
+                                          WriteReply(&record, reply, userDef);
+                                          sink->OnResult(&record);
+                                          VariantClear(&record.data);
+                                        }),
+                                    cid);
   if (!posted) return disconnected_.load() ? Fail(kChannelClosed) : Fail(kNoWorker);
   // The outcome goes to the sink; the caller's record only says "accepted".
   if (pResult != nullptr) WriteReply(pResult, Reply{}, userDef);
@@ -72,10 +83,16 @@ HRESULT STDMETHODCALLTYPE ControllerChannel::Request(RobInParams* pRip, RobOutPa
                                                      BSTR controllerUrl, BSTR resource, BSTR args) {
   return GuardedCall([&] {
     if (const HRESULT hr = CheckUsable(controllerUrl); FAILED(hr)) return hr;
+    const FaultDecision fault = controller_->Faults().Decide();
+    if (fault.fail) return FailInjected(fault);
     // The strings are the caller's only for this call: the work keeps copies.
     return Answer(pRip, pResult,
-                  [controller = controller_, verb = std::wstring(View(verb)), resource = std::wstring(View(resource)),
-                   args = std::wstring(View(args))] { return controller->Handle(verb, resource, args); });
+                  WithFaults(fault, controller_, controller_->Generation(),
+                             [controller = controller_, verb = std::wstring(View(verb)),
+                              resource = std::wstring(View(resource)), args = std::wstring(View(args))] {
+                               return controller->Handle(verb, resource, args);
+                             }),
+                  fault);
   });
 }
 
@@ -90,6 +107,7 @@ HRESULT STDMETHODCALLTYPE ControllerChannel::Subscribe(RobInParams* pRip, RobOut
     if (pRep == nullptr || pCookie == nullptr) return Fail(kNullArgument);
     *pCookie = 0;
     if (const HRESULT hr = CheckUsable(controllerUrl); FAILED(hr)) return hr;
+    if (const FaultDecision fault = controller_->Faults().Decide(); fault.fail) return FailInjected(fault);
     ComPtr<IRobEventSink> sink;
     if (pRep->pSink == nullptr || !IsEqualIID(pRep->riid, rob::IidOf<IRobEventSink>()) ||
         FAILED(pRep->pSink->QueryInterface(rob::IidOf<IRobEventSink>(), sink.out_void()))) {

@@ -53,7 +53,11 @@ class ControllerChannel : public IRobControllerChannel, public IRobChannelErrorI
 
   // Carries out work now (synchronous) or on the worker (asynchronous) and hands
   // its reply to the caller's record or to the result sink of pRip.
-  HRESULT Answer(RobInParams* pRip, RobOutParams* pResult, std::function<Reply()> work);
+  // A reordering fault sends an asynchronous reply behind later ones.
+  HRESULT Answer(RobInParams* pRip, RobOutParams* pResult, std::function<Reply()> work,
+                 const FaultDecision& fault = {});
+  // A request that an injected fault keeps from being carried out.
+  HRESULT FailInjected(const FaultDecision& fault);
   // The checks every request makes first; S_OK when it may go ahead.
   HRESULT CheckUsable(BSTR controllerUrl);
   void Shutdown();

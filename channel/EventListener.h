@@ -22,6 +22,8 @@ class EventListener {
  public:
   virtual ~EventListener() = default;
   virtual void Post(const std::wstring& text) = 0;
+  // The controller ends the subscription (it restarted): nothing more is delivered.
+  virtual void End() {}
 };
 
 }  // namespace rob::vc

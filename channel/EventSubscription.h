@@ -26,6 +26,7 @@ class EventSubscription : public EventListener, public std::enable_shared_from_t
 
   ULONG Cookie() const { return cookie_; }
   void Post(const std::wstring& text) override;
+  void End() override { Close(); }
   void Close();
 
  private:

@@ -268,6 +268,21 @@ void VirtualController::PostLocked(EventTopic topic, const std::wstring& text) {
   }
 }
 
+void VirtualController::Restart() {
+  std::vector<Listener> ended;
+  {
+    std::lock_guard lock(mutex_);
+    generation_.fetch_add(1, std::memory_order_acq_rel);
+    ResetLocked();
+    ended.swap(listeners_);
+  }
+  // Ended outside the lock: ending waits for a delivery in progress, whose sink
+  // may be making a request of this controller.
+  for (const Listener& entry : ended) {
+    if (const std::shared_ptr<EventListener> listener = entry.listener.lock()) listener->End();
+  }
+}
+
 Reply VirtualController::Greeting() const {
   std::lock_guard lock(mutex_);
   if (!answering_) return Refuse(kNotAnswering, Counted(name_));

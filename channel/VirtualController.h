@@ -6,6 +6,7 @@
 //
 // The configuration members are the C++ API for tests and demos in the same
 // process; the request members are what the channel calls.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "channel/EventListener.h"
 #include "channel/ModulePositions.h"
 #include "channel/ExecutionModel.h"
+#include "channel/FaultInjection.h"
 #include "channel/SoftwareLevel.h"
 #include "channel/TaskPanel.h"
 #include "channel/EventTexts.h"  // the execution states and text stretches of the state members
@@ -99,6 +101,14 @@ class VirtualController : public std::enable_shared_from_this<VirtualController>
   // with ReadCellFile (channel/symbols/CellFile.h).
   void SetProgram(std::shared_ptr<const ProgramModel> program);
   std::shared_ptr<const ProgramModel> Program() const;
+
+  // Faults its channels make (FaultInjection.h); none by default, and Reset keeps them.
+  FaultInjector& Faults() { return faults_; }
+  // The controller restarts: every subscription ends (no event reaches a sink
+  // after this returns), the cell is the initial one again, and requests that
+  // were accepted before fail when they reach it (Generation has moved on).
+  void Restart();
+  std::uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
 
   // --- What the channel calls ---
   Reply Handle(std::wstring_view verb, std::wstring_view resource, std::wstring_view args);
@@ -183,6 +193,8 @@ class VirtualController : public std::enable_shared_from_this<VirtualController>
   std::chrono::milliseconds tick_;
   std::uint64_t runGeneration_ = 0;  // a clock whose run is not the current one ends
   std::int32_t executionEventNumber_ = 0;
+  FaultInjector faults_;
+  std::atomic<std::uint64_t> generation_{0};
 };
 
 // The process-wide controllers by name: every channel bound to a name shares one.

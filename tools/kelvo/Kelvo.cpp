@@ -14,6 +14,7 @@
 #ifndef ROB_KELVO_VERSION
 #error "the build gives the project's version as ROB_KELVO_VERSION"
 #endif
+#include "tools/kelvo/FaultsOption.h"
 
 namespace rob::kelvo {
 
@@ -36,6 +37,7 @@ struct CommandLine {
   OutputOptions output;
   std::string level;
   std::string helpTopic;
+  std::string faults;
 };
 
 // The group of the options that every command takes, shown in every command's help.
@@ -192,6 +194,10 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
   app.add_option("--cell", line.session.cell, "with --simulate: a cell file (JSON) with the simulated controller's program")
       ->check(CLI::ExistingFile)
       ->group(kGlobalGroup);
+  app.add_option("--faults", line.faults,
+                 "with --simulate: faults of the simulated controller, for demonstrations: fail=N,late=N,reorder=N,"
+                 "disconnect=N,truncate=N,garble=N,restart=N (per mille), late-ms=N, notext, seed=N")
+      ->group(kGlobalGroup);
 
   app.footer(kFooter);
   CLI::App* help = app.add_subcommand("help", "describe the program, or one command with the global options");
@@ -247,8 +253,13 @@ int RunKelvo(int argc, const char* const* argv, std::ostream& out, std::ostream&
   }
   line.output.simulated = line.session.simulate;
   if (!line.session.cell.empty() && !line.session.simulate) {
-    err << "kelvo: --cell configures the simulated controller; it requires --simulate\n";
-    return kExitUsage;
+    return Usage(err, "--cell gives the simulated controller its program; it needs --simulate");
+  }
+  if (!line.faults.empty()) {
+    if (!line.session.simulate) return Usage(err, "--faults configures the simulated controller; it needs --simulate");
+    std::string why;
+    line.session.faults = ParseFaults(line.faults, &why);
+    if (!line.session.faults) return Usage(err, "--faults " + why);
   }
 
   Output output(out, err, line.output);

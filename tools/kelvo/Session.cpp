@@ -76,6 +76,10 @@ void Session::Open() {
       if (!controller_) Fail("configuring the virtual controller", E_INVALIDARG, L"the URL names no controller");
       controller_->SetProgram(rob::vc::ReadCellFile(options_.cell));  // a CellError says what is wrong
     }
+    if (options_.faults) {
+      if (!controller_) Fail("configuring the virtual controller", E_INVALIDARG, L"the URL names no controller");
+      controller_->Faults().Set(*options_.faults);
+    }
   }
   const char* step = nullptr;
   if (const HRESULT hr = CreateComponent(options_.classVersion, kelvo_, &step); FAILED(hr)) {

@@ -27,6 +27,7 @@ struct SessionOptions {
   bool simulate = false;
   std::optional<rob::vc::SoftwareLevel> level;  // configures the simulated controller
   std::string cell;  // with simulate: a cell file with the simulated controller's program; empty: its own
+  std::optional<rob::vc::FaultSettings> faults;  // with simulate: the simulated controller's fault injection
 };
 
 // How long an asynchronous request may take before the client gives up.
