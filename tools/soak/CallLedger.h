@@ -66,22 +66,24 @@ class CallLedger {
 };
 
 // The result sink of one ledger.
-class LedgerSink final : public rob::kelvo::SinkObject<LedgerSink, IRobResultSink> {
+class LedgerSink : public rob::kelvo::SinkObject<LedgerSink, IRobResultSink> {
  public:
   HRESULT STDMETHODCALLTYPE OnResult(RobOutParams* pResult) override;
   CallLedger& Ledger() { return ledger_; }
   // A RobInParams for one asynchronous call through this sink.
   RobInParams Params();
 
- private:
-  friend class rob::kelvo::SinkObject<LedgerSink, IRobResultSink>;
+ protected:
   LedgerSink() = default;
+  ~LedgerSink() = default;
+
+ private:
   CallLedger ledger_;
 };
 
 // An event sink that counts events and those that arrive (or are still being
 // delivered) after its subscription was closed.
-class WatchSink final : public rob::kelvo::SinkObject<WatchSink, IRobEventSink> {
+class WatchSink : public rob::kelvo::SinkObject<WatchSink, IRobEventSink> {
  public:
   HRESULT STDMETHODCALLTYPE OnEvent(RobEventData* pEvent) override;
   // Call right after Unsubscribe returned.
@@ -91,9 +93,11 @@ class WatchSink final : public rob::kelvo::SinkObject<WatchSink, IRobEventSink> 
   std::uint64_t Events() const { return events_.load(); }
   std::uint64_t Late() const { return late_.load(); }
 
- private:
-  friend class rob::kelvo::SinkObject<WatchSink, IRobEventSink>;
+ protected:
   WatchSink() = default;
+  ~WatchSink() = default;
+
+ private:
   std::atomic<bool> closed_{false};
   std::atomic<std::uint64_t> events_{0};
   std::atomic<std::uint64_t> late_{0};
