@@ -10,6 +10,7 @@
 
 #include "symbols/SymbolEnum.h"
 #include "symbols/SymbolListDecode.h"
+#include "tests/support/SteppedEnum.h"
 #include "tests/symbols/SymbolRequestFixture.h"
 
 namespace rob::testing {
@@ -176,44 +177,9 @@ TEST_F(SymbolRequestTest, UnpackSearchSymbolsChecksItsArguments) {
 
 // --- The enumerator's steps and the parser's memory failing ---
 
-struct StepFailures {
-  HRESULT create = S_OK;
-  HRESULT init = S_OK;
-  HRESULT query = S_OK;
-};
-
 // The symbol enumerator with a step that can be told to fail.
-class SteppedEnum {
- public:
-  using Real = rob::CRobEnumSymbol;
-  using Interface = Real::Interface;
-  using Record = Real::Record;
-  using CopyPolicy = Real::CopyPolicy;
-
-  static inline StepFailures failures;
-
-  static HRESULT Create(rob::ComPtr<SteppedEnum>& out) noexcept {
-    if (FAILED(failures.create)) return failures.create;
-    out = rob::ComPtr<SteppedEnum>(new SteppedEnum);
-    return Real::Create(out->real_);
-  }
-  HRESULT Init(Record* first, Record* last, IUnknown* owner, ULONG mode) noexcept {
-    return FAILED(failures.init) ? failures.init : real_->Init(first, last, owner, mode);
-  }
-  HRESULT QueryPublic(Interface** out) noexcept {
-    return FAILED(failures.query) ? failures.query : real_->QueryPublic(out);
-  }
-  ULONG AddRef() noexcept { return ++references_; }
-  ULONG Release() noexcept {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  ULONG references_ = 0;
-  rob::ComPtr<Real> real_;
-};
+using SteppedEnum = rob::testing::SteppedEnum<rob::CRobEnumSymbol>;
+using StepFailures = rob::testing::EnumStepFailures;
 
 // The platform's memory, refusing the n-th string (from 0).
 struct RefusingMemory {
