@@ -23,16 +23,16 @@ constexpr int kSymbols = 10000;
 
 // The property sections of the kinds, as a level-2 controller sends them.
 const wchar_t* const kKinds[] = {
-    L"ATM;1;4;2;RAPID/num;num;2;2;17;",
+    L"ATM;1;4;2;KELVO/num;num;2;2;17;",
     L"REC;0;1;16;1;3;2;4;9;",
-    L"ALI;1;1;0;RAPID/num;num;0;2;5;",
-    L"RCP;1;1;RAPID/pos;pos;2;12;",
-    L"CON;1;0;1;RAPID/num;num;2;1;8;5;6;",
-    L"VAR;1;0;0;RAPID/robtarget;robtarget;1;0;0;0;10;1;",
-    L"PER;1;0;0;1;RAPID/tooldata;tooldata;0;0;0;0;",
-    L"PAR;1;1;RAPID/num;num;1;1;0;1;0;0;",
+    L"ALI;1;1;0;KELVO/num;num;0;2;5;",
+    L"RCP;1;1;KELVO/pos;pos;2;12;",
+    L"CON;1;0;1;KELVO/num;num;2;1;8;5;6;",
+    L"VAR;1;0;0;KELVO/postarget;postarget;1;0;0;0;10;1;",
+    L"PER;1;0;0;1;KELVO/toolframe;toolframe;0;0;0;0;",
+    L"PAR;1;1;KELVO/num;num;1;1;0;1;0;0;",
     L"LAB;1;",
-    L"FUN;1;0;1;RAPID/num;num;2;7;1;",
+    L"FUN;1;0;1;KELVO/num;num;2;7;1;",
     L"PRC;1;1;3;8;2;",
     L"TRP;0;1;9;1;",
     L"MOD;1;0;0;0;0;0;0;HOME:/MainModule.mod;1703260800;0;42;",
@@ -44,7 +44,7 @@ std::wstring MakeReply() {
   constexpr int kCount = static_cast<int>(sizeof kKinds / sizeof kKinds[0]);
   for (int i = 0; i < kSymbols; ++i) {
     const std::wstring n = std::to_wstring(i);
-    text += L"sym" + n + L";/RAPID/T_ROB1/Module" + std::to_wstring(i % 50) + L"/sym" + n + L";" + kKinds[i % kCount];
+    text += L"sym" + n + L";/KELVO/T_ROB1/Module" + std::to_wstring(i % 50) + L"/sym" + n + L";" + kKinds[i % kCount];
   }
   return text;
 }

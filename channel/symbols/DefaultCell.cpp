@@ -16,21 +16,21 @@ const std::string_view kControllerSymbols = R"json({
                     {"name": "q3", "type": "num"}, {"name": "q4", "type": "num"}]},
     {"kind": "record", "name": "pose", "builtinType": 8, "key": 2,
      "components": [{"name": "trans", "type": "pos"}, {"name": "rot", "type": "orient"}]},
-    {"kind": "alias", "name": "errnum", "type": "num", "builtinType": 9, "key": 1},
-    {"kind": "alias", "name": "intnum", "type": "num", "builtinType": 10, "key": 1}
+    {"kind": "alias", "name": "errcode", "type": "num", "builtinType": 9, "key": 1},
+    {"kind": "alias", "name": "eventno", "type": "num", "builtinType": 10, "key": 1}
   ],
   "routines": [
     {"kind": "function", "name": "Abs", "type": "num", "key": 4,
      "parameters": [{"name": "Value", "type": "num"}]},
-    {"kind": "procedure", "name": "WaitTime", "key": 5,
-     "parameters": [{"name": "Time", "type": "num"}, {"name": "InPos", "type": "bool", "optional": true}]}
+    {"kind": "procedure", "name": "Delay", "key": 5,
+     "parameters": [{"name": "Time", "type": "num"}, {"name": "Settled", "type": "bool", "optional": true}]}
   ]
 })json";
 
 const std::string_view kDefaultCell = R"json({
   "types": [
-    {"kind": "record", "name": "tooldata", "key": 2,
-     "components": [{"name": "robhold", "type": "bool"}, {"name": "tframe", "type": "pose"}]}
+    {"kind": "record", "name": "toolframe", "key": 2,
+     "components": [{"name": "held", "type": "bool"}, {"name": "frame", "type": "pose"}]}
   ],
   "routines": [
     {"kind": "procedure", "name": "TPWrite", "key": 5, "parameters": [{"name": "String", "type": "string"}]}
@@ -53,7 +53,7 @@ const std::string_view kDefaultCell = R"json({
          {"kind": "variable", "name": "vFast", "type": "speed"},
          {"kind": "persistent", "name": "pHome", "type": "pos"},
          {"kind": "persistent", "name": "pParts", "type": "partdata", "dims": [2, 3], "task": true},
-         {"kind": "persistent", "name": "pGripper", "type": "tooldata", "readonly": true}
+         {"kind": "persistent", "name": "pGripper", "type": "toolframe", "readonly": true}
        ],
        "routines": [
          {"kind": "procedure", "name": "main", "key": 5,
@@ -66,7 +66,7 @@ const std::string_view kDefaultCell = R"json({
                          {"name": "fast", "type": "bool", "optional": true, "alternative": 1},
                          {"name": "slow", "type": "bool", "optional": true, "alternative": 1},
                          {"name": "moved", "type": "num", "mode": "inout"},
-                         {"name": "tool", "type": "tooldata", "mode": "pers"}]},
+                         {"name": "tool", "type": "toolframe", "mode": "pers"}]},
          {"kind": "trap", "name": "OnStop", "key": 7}
        ]},
       {"name": "Utility", "file": "HOME:/Utility.mod", "changeCount": 1,
@@ -78,7 +78,7 @@ const std::string_view kDefaultCell = R"json({
           "parameters": [{"name": "text", "type": "string"}]}
        ]},
       {"name": "BASE", "file": "SYSTEM:/BASE.sys", "system": true, "noStepIn": true, "viewOnly": true,
-       "data": [{"kind": "persistent", "name": "tool0", "type": "tooldata"}]}
+       "data": [{"kind": "persistent", "name": "toolDefault", "type": "toolframe"}]}
     ]},
     {"name": "T_ROB2", "changeCount": 1, "modules": [
       {"name": "MainModule", "file": "HOME:/T_ROB2/MainModule.mod", "changeCount": 1,

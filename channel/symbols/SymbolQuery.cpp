@@ -136,12 +136,12 @@ std::optional<Reply> ReadQuery(std::wstring_view args, Query& q) {
   q.count = *countValue;
   while (!reader.AtEnd()) {
     const std::wstring_view name = *reader.Word();
-    const auto spec = std::find_if(std::begin(kOptions), std::end(kOptions),
+    const auto known = std::find_if(std::begin(kOptions), std::end(kOptions),
                                    [&](const OptionSpec& s) { return name == s.name; });
-    if (spec == std::end(kOptions)) return Refuse(kUnknownOption, Counted(name));
+    if (known == std::end(kOptions)) return Refuse(kUnknownOption, Counted(name));
     std::int32_t number = 0;
     std::optional<std::wstring_view> text;
-    switch (spec->value) {
+    switch (known->value) {
       case ValueKind::None: text = std::wstring_view(); break;
       case ValueKind::Quoted: text = reader.Quoted(); break;
       case ValueKind::Word: text = reader.Word(); break;
@@ -149,12 +149,12 @@ std::optional<Reply> ReadQuery(std::wstring_view args, Query& q) {
       case ValueKind::Position: text = reader.Word(); break;
     }
     if (!text) return bad();
-    if (spec->value == ValueKind::Number) {
+    if (known->value == ValueKind::Number) {
       const auto value = ReadSigned32(*text);
       if (!value) return bad();
-      if (*value < spec->lowest || *value > spec->highest) return Refuse(kBadOptionValue, Counted(name), Counted(*text));
+      if (*value < known->lowest || *value > known->highest) return Refuse(kBadOptionValue, Counted(name), Counted(*text));
       number = *value;
-    } else if (spec->value == ValueKind::Position) {
+    } else if (known->value == ValueKind::Position) {
       const std::size_t comma = text->find(L',');
       if (comma == std::wstring_view::npos || !ReadSigned32(text->substr(0, comma)) ||
           !ReadSigned32(text->substr(comma + 1))) {

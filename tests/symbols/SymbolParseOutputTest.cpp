@@ -15,7 +15,7 @@ TEST_F(SymbolParseOutput, EveryOutputSetReadsItsParts) {
     SCOPED_TRACE(output);
     std::string text;
     if (output & 1) text += "main;";
-    if (output & 2) text += "/RAPID/T_ROB1/user/main;";
+    if (output & 2) text += "/KELVO/T_ROB1/user/main;";
     if (output & 4) text += "PRC;";
     if (output & 8) text += "1;0;3;8;2;";
     const std::wstring wide = Wide(text) + L"next;";
@@ -31,7 +31,7 @@ TEST_F(SymbolParseOutput, EveryOutputSetReadsItsParts) {
     ASSERT_EQ(S_OK, p.hr);
     EXPECT_EQ(text.size(), p.consumed);
     EXPECT_EQ((output & 1) ? "main" : "<null>", Ascii(p.symbol.name));
-    EXPECT_EQ((output & 2) ? "/RAPID/T_ROB1/user/main" : "<null>", Ascii(p.symbol.symbolURL));
+    EXPECT_EQ((output & 2) ? "/KELVO/T_ROB1/user/main" : "<null>", Ascii(p.symbol.symbolURL));
     EXPECT_EQ((output & 4) ? RobSymbolType_Procedure : RobSymbolType_NoSymbol, p.symbol.props.Type);
     if (output & 8) {
       EXPECT_EQ(1, p.symbol.props.named);

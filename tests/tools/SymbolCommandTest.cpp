@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"KELVO/T_ROB1/MainModule", "KELVO/T_ROB1/Utility", "KELVO/T_ROB1/BASE"}},
         SearchCase{"TypeByName", {"--type", "pos", "--kind", "data", "--in", "KELVO/T_ROB1", "--recursive"},
                    {"KELVO/T_ROB1/MainModule/kOffsets", "KELVO/T_ROB1/MainModule/pHome"}},
-        SearchCase{"TypeByUrl", {"--type", "KELVO/tooldata", "--in", "KELVO/T_ROB1", "--recursive"},
+        SearchCase{"TypeByUrl", {"--type", "KELVO/toolframe", "--in", "KELVO/T_ROB1", "--recursive"},
                    {"KELVO/T_ROB1/MainModule/pGripper", "KELVO/T_ROB1/MainModule/MoveTo/tool",
-                    "KELVO/T_ROB1/BASE/tool0"}},
+                    "KELVO/T_ROB1/BASE/toolDefault"}},
         SearchCase{"Key", {"--key", "7", "--recursive"},
                    {"KELVO/T_ROB1/MainModule/OnStop", "KELVO/T_PLC/PlcIO/OnSignal"}},
         SearchCase{"PatternInBlock", {"^[a-z]$", "--in", "KELVO/pos"}, {"KELVO/pos/x", "KELVO/pos/y", "KELVO/pos/z"}},
@@ -130,7 +130,7 @@ TEST_F(SymbolCommandTest, CellFileGivesTheProgram) {
   const KelvoRun run = Kelvo({"--simulate", "--cell", path, "--json", "search", "--kind", "procedure", "--recursive"});
   ASSERT_EQ(0, run.code) << run.err;
   // The cell's own procedure, and the controller's.
-  EXPECT_EQ((std::vector<std::string>{"KELVO/WaitTime", "KELVO/T_WELD/Weld/Seam"}), Urls(json::parse(run.out)["symbols"]));
+  EXPECT_EQ((std::vector<std::string>{"KELVO/Delay", "KELVO/T_WELD/Weld/Seam"}), Urls(json::parse(run.out)["symbols"]));
   {
     std::ofstream file(path);
     file << R"({"tasks": [{"name": "9bad"}]})";
