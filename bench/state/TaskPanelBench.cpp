@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/CharacterCount.h"
 #include "bench/support/RatioReporter.h"
 #include "rob/owners.h"
 #include "tests/support/TestKelvoObject.h"
@@ -45,15 +46,7 @@ const Reply& TheReply() {
 }
 
 void CountTabs(benchmark::State& state) {
-  const BSTR text = TheReply().data.get()->bstrVal;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(text);
-    std::size_t tabs = 0;
-    for (const wchar_t* p = text; *p != L'\0'; ++p) tabs += *p == L'\t';
-    benchmark::DoNotOptimize(tabs);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(TheReply().text.size() * sizeof(wchar_t)));
+  rob::bench::CountCharacter(state, TheReply().data.get()->bstrVal, TheReply().text.size(), L'\t');
 }
 BENCHMARK(CountTabs)->MinTime(0.5);
 

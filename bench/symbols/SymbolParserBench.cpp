@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/CharacterCount.h"
 #include "bench/support/RatioReporter.h"
 #include "rob/owners.h"
 #include "symbols/SymbolParser.h"
@@ -61,15 +62,7 @@ const Reply& TheReply() {
 }
 
 void CountSeparators(benchmark::State& state) {
-  const BSTR text = TheReply().data.get();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(text);
-    std::size_t separators = 0;
-    for (const wchar_t* p = text; *p != L'\0'; ++p) separators += *p == L';';
-    benchmark::DoNotOptimize(separators);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(TheReply().text.size() * sizeof(wchar_t)));
+  rob::bench::CountCharacter(state, TheReply().data.get(), TheReply().text.size(), L';');
 }
 BENCHMARK(CountSeparators)->MinTime(0.2)->Repetitions(5);
 
