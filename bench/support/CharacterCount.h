@@ -7,8 +7,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+
+#include "rob/owners.h"
 
 namespace rob::bench {
+
+// A reply text as the channel hands it over: a VARIANT holding a BSTR of it.
+struct ReplyVariant {
+  explicit ReplyVariant(std::wstring replyText) : text(std::move(replyText)) {
+    data.SetBstr(rob::Bstr(text.data(), static_cast<UINT>(text.size())));
+  }
+  std::wstring text;
+  rob::Variant data;
+};
 
 inline void CountCharacter(benchmark::State& state, const wchar_t* text, std::size_t length, wchar_t separator) {
   for (auto _ : state) {

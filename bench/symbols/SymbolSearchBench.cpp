@@ -46,14 +46,8 @@ std::wstring MakeReply() {
   return text;
 }
 
-struct Reply {
-  Reply() : text(MakeReply()) { data.SetBstr(rob::Bstr(text.data(), static_cast<UINT>(text.size()))); }
-  std::wstring text;
-  rob::Variant data;
-};
-
-const Reply& TheReply() {
-  static const Reply reply;
+const rob::bench::ReplyVariant& TheReply() {
+  static const rob::bench::ReplyVariant reply(MakeReply());
   return reply;
 }
 
