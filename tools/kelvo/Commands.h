@@ -11,14 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/kelvo/CommandOptions.h"
 #include "tools/kelvo/ExitCode.h"
 #include "tools/kelvo/Output.h"
 #include "tools/kelvo/Session.h"
-
-namespace CLI {
-class App;
-class Option;
-}
 
 namespace rob::kelvo {
 
@@ -35,13 +31,13 @@ class CommandList {
 
   CommandList(CLI::App& app, CLI::Option* simulate);
 
-  // Adds a subcommand; its options go on the returned App. It runs against the
-  // registered channel, or the simulated controller with --simulate.
-  CLI::App& Add(const std::string& name, const std::string& description, CommandRun run);
+  // Adds a subcommand; its options go on the returned command. It runs against
+  // the registered channel, or the simulated controller with --simulate.
+  Command Add(const std::string& name, const std::string& description, CommandRun run);
   // Adds a subcommand that always runs against the simulated controller.
-  CLI::App& AddSimulated(const std::string& name, const std::string& description, CommandRun run);
+  Command AddSimulated(const std::string& name, const std::string& description, CommandRun run);
   // The global --simulate flag, for options that need it (option->needs(...)).
-  CLI::Option* SimulateOption() const { return simulate_; }
+  CommandOption SimulateOption() const { return CommandOption(simulate_); }
   // The run function of the subcommand that was given, or null.
   const CommandRun* Given() const;
   const Entry* GivenEntry() const;

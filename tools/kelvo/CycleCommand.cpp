@@ -1,8 +1,6 @@
 // kelvo cycle [once|forever|N]: sets the execution cycle, or reads it without a value.
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/ExecutionCalls.h"
 
@@ -45,14 +43,14 @@ int RunCycle(Session& session, Output& output, const CycleOptions& o) {
 
 void AddCycleCommand(CommandList& commands) {
   auto options = MakeOptions<CycleOptions>();
-  CLI::App& cycle = commands.Add("cycle", "read the execution cycle, or set it (once, forever or a count)",
+  Command cycle = commands.Add("cycle", "read the execution cycle, or set it (once, forever or a count)",
                                  [options](Session& session, Output& output) { return RunCycle(session, output, *options); });
-  cycle.add_option("CYCLE", options->value, "once, forever or a count; none: read the cycle")
-      ->check(CLI::Validator(
-          [](std::string& text) {
+  cycle.Option("CYCLE", options->value, "once, forever or a count; none: read the cycle")
+      .Check(
+          [](const std::string& text) {
             return ParseCycle(text, false) ? std::string() : "not once, forever or a count: " + text;
           },
-          "CYCLE"));
+          "CYCLE");
 }
 
 }  // namespace rob::kelvo

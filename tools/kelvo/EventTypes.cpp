@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <CLI/CLI.hpp>
+#include <stdexcept>
 
 #include "tools/kelvo/Text.h"
 
@@ -32,7 +32,7 @@ std::vector<const EventType*> ParseEventTypes(const std::string& list) {
     const auto& all = EventTypes();
     const auto it = std::find_if(all.begin(), all.end(), [&](const EventType& t) { return word == t.name; });
     if (it == all.end()) {
-      throw CLI::ValidationError("unknown event type \"" + word + "\"; the types are " + EventTypeNames());
+      throw std::invalid_argument("unknown event type \"" + word + "\"; the types are " + EventTypeNames());
     }
     if (std::find(types.begin(), types.end(), &*it) == types.end()) types.push_back(&*it);
     if (comma == std::string::npos) return types;

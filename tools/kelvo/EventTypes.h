@@ -18,7 +18,7 @@ struct EventType {
 
 const std::vector<EventType>& EventTypes();
 // The types of a comma-separated list, in its order, each once; throws
-// CLI::ValidationError naming a word that is no type.
+// std::invalid_argument naming a word that is no type.
 std::vector<const EventType*> ParseEventTypes(const std::string& list);
 // "task-panel, execution, ...": every name, for the help.
 std::string EventTypeNames();

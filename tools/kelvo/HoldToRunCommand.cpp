@@ -3,8 +3,6 @@
 #include <map>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/ExecutionCalls.h"
 
@@ -42,13 +40,13 @@ int RunHoldToRun(Session& session, Output& output, const HoldToRunOptions& o) {
 
 void AddHoldToRunCommand(CommandList& commands) {
   auto options = MakeOptions<HoldToRunOptions>();
-  CLI::App& htr = commands.Add("htr", "hold-to-run: send pressed, held or released, or read the state",
+  Command htr = commands.Add("htr", "hold-to-run: send pressed, held or released, or read the state",
                                [options](Session& session, Output& output) {
                                  return RunHoldToRun(session, output, *options);
                                });
-  htr.add_option("ACTION", options->action, "pressed, held, released or state")
-      ->required()
-      ->check(CLI::IsMember({"pressed", "held", "released", "state"}));
+  htr.Option("ACTION", options->action, "pressed, held, released or state")
+      .Required()
+      .OneOf({"pressed", "held", "released", "state"});
 }
 
 }  // namespace rob::kelvo

@@ -141,14 +141,14 @@ void AddHint(ComponentFailure& failure, const Session* session, LONG classVersio
 
 CommandList::CommandList(CLI::App& app, CLI::Option* simulate) : app_(app), simulate_(simulate) {}
 
-CLI::App& CommandList::Add(const std::string& name, const std::string& description, CommandRun run) {
+Command CommandList::Add(const std::string& name, const std::string& description, CommandRun run) {
   CLI::App* command = app_.add_subcommand(name, description);
   entries_.push_back(Entry{command, std::move(run), false});
-  return *command;
+  return Command(command);
 }
 
-CLI::App& CommandList::AddSimulated(const std::string& name, const std::string& description, CommandRun run) {
-  CLI::App& command = Add(name, description, std::move(run));
+Command CommandList::AddSimulated(const std::string& name, const std::string& description, CommandRun run) {
+  Command command = Add(name, description, std::move(run));
   entries_.back().simulated = true;
   return command;
 }

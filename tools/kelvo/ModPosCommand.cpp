@@ -3,8 +3,6 @@
 // in which the modification failed and ends with a failure exit code.
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/ModPosCalls.h"
 #include "tools/kelvo/Text.h"
@@ -14,8 +12,8 @@ namespace rob::kelvo {
 namespace {
 
 struct ModPosOptions {
-  CLI::App* list = nullptr;
-  CLI::App* all = nullptr;
+  Command list;
+  Command all;
   bool noLimitCheck = false;
   bool onlyActiveUnits = false;
 };
@@ -82,16 +80,16 @@ int RunAll(Session& session, Output& output, const ModPosOptions& options) {
 
 void AddModPosCommand(CommandList& commands) {
   auto options = MakeOptions<ModPosOptions>();
-  CLI::App& modpos = commands.Add("modpos", "the places whose positions can be modified, and modifying them all",
+  Command modpos = commands.Add("modpos", "the places whose positions can be modified, and modifying them all",
                                   [options](Session& session, Output& output) {
-                                    if (options->all->parsed()) return RunAll(session, output, *options);
+                                    if (options->all.Given()) return RunAll(session, output, *options);
                                     return RunList(session, output);
                                   });
-  modpos.require_subcommand(1);
-  options->list = modpos.add_subcommand("list", "every place whose positions can be modified: task, module, span");
-  options->all = modpos.add_subcommand("all", "modify all positions at once; a refusal names the failing task");
-  options->all->add_flag("--no-limit-check", options->noLimitCheck, "do not check positions against their limits");
-  options->all->add_flag("--only-active-units", options->onlyActiveUnits,
+  modpos.RequireOneSubcommand();
+  options->list = modpos.Subcommand("list", "every place whose positions can be modified: task, module, span");
+  options->all = modpos.Subcommand("all", "modify all positions at once; a refusal names the failing task");
+  options->all.Flag("--no-limit-check", options->noLimitCheck, "do not check positions against their limits");
+  options->all.Flag("--only-active-units", options->onlyActiveUnits,
                          "refuse when a mechanical unit is deactivated");
 }
 

@@ -1,8 +1,6 @@
 // kelvo pgmmem: the controller's program memory, total and used.
 #include <cstdio>
 
-#include <CLI/CLI.hpp>
-
 #include "tools/kelvo/Commands.h"
 
 namespace rob::kelvo {

@@ -1,6 +1,4 @@
 // kelvo reset-pp: resets the program pointer of the tasks to the start of their programs.
-#include <CLI/CLI.hpp>
-
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/ExecutionCalls.h"
 

@@ -2,8 +2,6 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/SymbolCalls.h"
 #include "tools/kelvo/Text.h"
@@ -51,21 +49,21 @@ int RunSearch(Session& session, Output& output, const SearchOptions& o) {
 
 void AddSearchCommand(CommandList& commands) {
   auto o = MakeOptions<SearchOptions>();
-  CLI::App& search = commands.Add("search", "the symbols of the program that a search selects, every page",
+  Command search = commands.Add("search", "the symbols of the program that a search selects, every page",
                                   [o](Session& session, Output& output) { return RunSearch(session, output, *o); });
-  search.add_option("PATTERN", o->pattern, "regular expression searched in the names (ECMAScript)");
-  search.add_option("--kind", o->kinds, "kinds of symbol, repeatable: " + KindWords())
-      ->check([](const std::string& word) { return KindBitsOf(word) ? std::string() : "unknown kind " + word; });
-  search.add_option("--type", o->type, "data type by name, or by type URL (KELVO/...)");
-  search.add_option("--key", o->key, "classification key (types and routines)");
-  search.add_option("--in", o->block, "block URL to search in (default: the top level)");
-  search.add_flag("--recursive", o->recursive, "everything below the block, not only its members");
-  search.add_option("--output", o->output, "parts of each symbol: 1 name, 2 URL, 4 kind, 8 properties")
-      ->check(CLI::Range(0, 15))
-      ->capture_default_str();
-  search.add_option("--page", o->pageSize, "symbols per request: -1 all at once, 0 the controller's default")
-      ->check(CLI::Range(-1, 1000000))
-      ->capture_default_str();
+  search.Option("PATTERN", o->pattern, "regular expression searched in the names (ECMAScript)");
+  search.Option("--kind", o->kinds, "kinds of symbol, repeatable: " + KindWords())
+      .Check([](const std::string& word) { return KindBitsOf(word) ? std::string() : "unknown kind " + word; });
+  search.Option("--type", o->type, "data type by name, or by type URL (KELVO/...)");
+  search.Option("--key", o->key, "classification key (types and routines)");
+  search.Option("--in", o->block, "block URL to search in (default: the top level)");
+  search.Flag("--recursive", o->recursive, "everything below the block, not only its members");
+  search.Option("--output", o->output, "parts of each symbol: 1 name, 2 URL, 4 kind, 8 properties")
+      .InRange(0, 15)
+      .ShowDefault();
+  search.Option("--page", o->pageSize, "symbols per request: -1 all at once, 0 the controller's default")
+      .InRange(-1, 1000000)
+      .ShowDefault();
 }
 
 }  // namespace rob::kelvo

@@ -1,6 +1,4 @@
 // kelvo select TASK on|off: selects a task for execution or deselects it.
-#include <CLI/CLI.hpp>
-
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/Text.h"
 
@@ -27,12 +25,12 @@ int RunSelect(Session& session, Output& output, const std::string& task, bool on
 
 void AddSelectCommand(CommandList& commands) {
   auto options = MakeOptions<SelectOptions>();
-  CLI::App& select = commands.Add("select", "select a task for execution (on) or deselect it (off)",
+  Command select = commands.Add("select", "select a task for execution (on) or deselect it (off)",
                                   [options](Session& session, Output& output) {
                                     return RunSelect(session, output, options->task, options->state == "on");
                                   });
-  select.add_option("TASK", options->task, "task name")->required();
-  select.add_option("STATE", options->state, "on or off")->required()->check(CLI::IsMember({"on", "off"}));
+  select.Option("TASK", options->task, "task name").Required();
+  select.Option("STATE", options->state, "on or off").Required().OneOf({"on", "off"});
 }
 
 }  // namespace rob::kelvo

@@ -3,8 +3,6 @@
 #include <map>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/ExecutionCalls.h"
 
@@ -69,27 +67,27 @@ std::vector<std::string> Keys(const Map& map) {
 
 void AddStartCommand(CommandList& commands) {
   auto options = MakeOptions<StartOptions>();
-  CLI::App& start = commands.Add("start", "start program execution on the selected tasks",
+  Command start = commands.Add("start", "start program execution on the selected tasks",
                                  [options](Session& session, Output& output) { return RunStart(session, output, *options); });
-  start.add_option("--regain", options->regain, "regain mode: continue, regain, clear, consume")
-      ->check(CLI::IsMember(Keys(kRegainModes)))
-      ->capture_default_str();
-  start.add_option("--mode", options->mode,
+  start.Option("--regain", options->regain, "regain mode: continue, regain, clear, consume")
+      .OneOf(Keys(kRegainModes))
+      .ShowDefault();
+  start.Option("--mode", options->mode,
                    "execution mode: continuous, step-in, step-over, step-out, step-back, step-last, step-motion")
-      ->check(CLI::IsMember(Keys(kExecutionModes)))
-      ->capture_default_str();
-  start.add_option("--cycle", options->cycle, "cycle: once, forever, as-is or a count")
-      ->check(CLI::Validator(
-          [](std::string& text) {
+      .OneOf(Keys(kExecutionModes))
+      .ShowDefault();
+  start.Option("--cycle", options->cycle, "cycle: once, forever, as-is or a count")
+      .Check(
+          [](const std::string& text) {
             return ParseCycle(text, true) ? std::string() : "not once, forever, as-is or a count: " + text;
           },
-          "CYCLE"))
-      ->capture_default_str();
-  start.add_option("--precheck", options->preCheck, "pre-check: none, call-chain")
-      ->check(CLI::IsMember(Keys(kPreChecks)))
-      ->capture_default_str();
-  start.add_flag("--stop-at-breakpoint", options->stopAtBreakpoint, "stop at breakpoints");
-  start.add_flag("--all-tasks", options->allTasks, "run all tasks, not only the selected ones");
+          "CYCLE")
+      .ShowDefault();
+  start.Option("--precheck", options->preCheck, "pre-check: none, call-chain")
+      .OneOf(Keys(kPreChecks))
+      .ShowDefault();
+  start.Flag("--stop-at-breakpoint", options->stopAtBreakpoint, "stop at breakpoints");
+  start.Flag("--all-tasks", options->allTasks, "run all tasks, not only the selected ones");
 }
 
 }  // namespace rob::kelvo

@@ -1,8 +1,6 @@
 // kelvo status: the controller's state at a glance: execution, the motion
 // tasks' and motion pointers' synchronisation, program memory and the task
 // panel. The cycle joins these once the component reads it.
-#include <CLI/CLI.hpp>
-
 #include "tools/kelvo/ComponentCalls.h"
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/StateCalls.h"

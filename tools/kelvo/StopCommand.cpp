@@ -3,8 +3,6 @@
 #include <map>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/ExecutionCalls.h"
 
@@ -34,12 +32,12 @@ int RunStop(Session& session, Output& output, const StopOptions& o) {
 
 void AddStopCommand(CommandList& commands) {
   auto options = MakeOptions<StopOptions>();
-  CLI::App& stop = commands.Add("stop", "stop program execution",
+  Command stop = commands.Add("stop", "stop program execution",
                                 [options](Session& session, Output& output) { return RunStop(session, output, *options); });
-  stop.add_option("--mode", options->mode, "stop mode: cycle, instruction, stop")
-      ->check(CLI::IsMember({"cycle", "instruction", "stop"}))
-      ->capture_default_str();
-  stop.add_flag("--all-tasks", options->allTasks, "stop all tasks, not only the normal ones");
+  stop.Option("--mode", options->mode, "stop mode: cycle, instruction, stop")
+      .OneOf({"cycle", "instruction", "stop"})
+      .ShowDefault();
+  stop.Flag("--all-tasks", options->allTasks, "stop all tasks, not only the normal ones");
 }
 
 }  // namespace rob::kelvo

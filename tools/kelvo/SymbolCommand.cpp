@@ -1,8 +1,6 @@
 // kelvo symbol: the kind and every property of one symbol, by its URL.
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/SymbolCalls.h"
 #include "tools/kelvo/Text.h"
@@ -28,9 +26,9 @@ int RunSymbol(Session& session, Output& output, const std::string& url) {
 
 void AddSymbolCommand(CommandList& commands) {
   auto url = MakeOptions<std::string>();
-  CLI::App& symbol = commands.Add("symbol", "the kind and every property of one symbol",
+  Command symbol = commands.Add("symbol", "the kind and every property of one symbol",
                                   [url](Session& session, Output& output) { return RunSymbol(session, output, *url); });
-  symbol.add_option("URL", *url, "the symbol's URL, for example KELVO/T_ROB1/MainModule/reg1")->required();
+  symbol.Option("URL", *url, "the symbol's URL, for example KELVO/T_ROB1/MainModule/reg1").Required();
 }
 
 }  // namespace rob::kelvo

@@ -2,8 +2,6 @@
 // components of a record type, with their data types.
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 #include "tools/kelvo/Commands.h"
 #include "tools/kelvo/SymbolCalls.h"
 #include "tools/kelvo/Text.h"
@@ -50,13 +48,13 @@ int RunMembers(Session& session, Output& output, const MembersOptions& o, ReadMe
 void AddMembersCommand(CommandList& commands, const char* name, const char* description, const char* urlHelp,
                        ReadMembers read) {
   auto o = MakeOptions<MembersOptions>();
-  CLI::App& command = commands.Add(name, description, [o, read, name](Session& session, Output& output) {
+  Command command = commands.Add(name, description, [o, read, name](Session& session, Output& output) {
     return RunMembers(session, output, *o, read, std::string(name) == "params" ? "parameters" : "components");
   });
-  command.add_option("URL", o->url, urlHelp)->required();
-  command.add_option("--page", o->pageSize, "members per request: -1 all at once, 0 the controller's default")
-      ->check(CLI::Range(-1, 1000000))
-      ->capture_default_str();
+  command.Option("URL", o->url, urlHelp).Required();
+  command.Option("--page", o->pageSize, "members per request: -1 all at once, 0 the controller's default")
+      .InRange(-1, 1000000)
+      .ShowDefault();
 }
 
 }  // namespace

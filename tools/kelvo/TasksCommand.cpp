@@ -1,6 +1,4 @@
 // kelvo tasks: every task of the task panel, read page by page.
-#include <CLI/CLI.hpp>
-
 #include "tools/kelvo/Commands.h"
 
 namespace rob::kelvo {
@@ -30,13 +28,13 @@ int RunTasks(Session& session, Output& output, LONG pageSize) {
 
 void AddTasksCommand(CommandList& commands) {
   auto pageSize = MakeOptions<LONG>();
-  CLI::App& tasks = commands.Add("tasks", "every task of the task panel, read page by page",
+  Command tasks = commands.Add("tasks", "every task of the task panel, read page by page",
                                  [pageSize](Session& session, Output& output) {
                                    return RunTasks(session, output, *pageSize);
                                  });
-  tasks.add_option("--page", *pageSize, "elements per request: -1 all at once, 0 the controller's default")
-      ->check(CLI::Range(-1, 1000000))
-      ->capture_default_str();
+  tasks.Option("--page", *pageSize, "elements per request: -1 all at once, 0 the controller's default")
+      .InRange(-1, 1000000)
+      .ShowDefault();
 }
 
 }  // namespace rob::kelvo

@@ -3,8 +3,7 @@
 // decoder of its type, until the count, the time-out or Ctrl-C; then
 // unsubscribes.
 #include <chrono>
-
-#include <CLI/CLI.hpp>
+#include <stdexcept>
 
 #include "tools/kelvo/CellActivity.h"
 #include "tools/kelvo/Commands.h"
@@ -105,24 +104,24 @@ int RunWatch(Session& session, Output& output, const WatchOptions& options) {
 
 void AddWatchCommand(CommandList& commands) {
   auto options = MakeOptions<WatchOptions>();
-  CLI::App& watch = commands.Add(
+  Command watch = commands.Add(
       "watch",
       "show events as they come, each decoded, until the count, the time-out or Ctrl-C (--json: one line each)",
       [options](Session& session, Output& output) { return RunWatch(session, output, *options); });
-  watch.add_option("--count", options->count, "stop after this many events (0: no limit)")->capture_default_str();
-  watch.add_option("--timeout", options->timeoutSeconds, "stop after this many seconds (0: no limit)")
-      ->capture_default_str();
-  watch.add_option("--cell-changes", options->cellChangesMs,
+  watch.Option("--count", options->count, "stop after this many events (0: no limit)").ShowDefault();
+  watch.Option("--timeout", options->timeoutSeconds, "stop after this many seconds (0: no limit)")
+      .ShowDefault();
+  watch.Option("--cell-changes", options->cellChangesMs,
                    "with --simulate: the simulated cell switches a task's selection every this many "
                    "milliseconds, so that there are events to watch (0: never)")
-      ->capture_default_str()
-      ->needs(commands.SimulateOption());
-  watch.add_option("--type", options->types, "the event types to follow, comma-separated: " + EventTypeNames())
-      ->capture_default_str()
-      ->check([](const std::string& list) {
+      .ShowDefault()
+      .Needs(commands.SimulateOption());
+  watch.Option("--type", options->types, "the event types to follow, comma-separated: " + EventTypeNames())
+      .ShowDefault()
+      .Check([](const std::string& list) {
         try {
           ParseEventTypes(list);
-        } catch (const CLI::ValidationError& refused) {
+        } catch (const std::invalid_argument& refused) {
           return std::string(refused.what());
         }
         return std::string();
