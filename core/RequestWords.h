@@ -52,9 +52,14 @@ enum class ChannelOperation : std::uint8_t {
   Subscribe,  // IRobControllerChannel::Subscribe with the resource alone (no verb)
 };
 
+// The verb of a subscription row: Subscribe takes none. An empty text rather than
+// null, since GCC's sanitizer lanes do not compare the address of a global with
+// null in a constant expression; the words are read through instead.
+inline constexpr wchar_t kNoVerb[] = L"";
+
 struct RequestRow {
   ChannelOperation operation;
-  const wchar_t* verb;  // null for a subscription
+  const wchar_t* verb;  // kNoVerb for a subscription
   const wchar_t* resource;
 };
 
@@ -76,20 +81,19 @@ inline constexpr RequestRow kRequestRows[] = {
     {ChannelOperation::Request, words::kSet, words::kModposAll},
     {ChannelOperation::Request, words::kSymbolGet, words::kSymbolProperties},
     {ChannelOperation::Request, words::kSymbolGet, words::kSearchSymbols},
-    {ChannelOperation::Subscribe, nullptr, words::kExecStateSub},
-    {ChannelOperation::Subscribe, nullptr, words::kHdTRSub},
-    {ChannelOperation::Subscribe, nullptr, words::kTaskPanelSub},
-    {ChannelOperation::Subscribe, nullptr, words::kCycleOnSub},
-    {ChannelOperation::Subscribe, nullptr, words::kExecStateChange},
-    {ChannelOperation::Subscribe, nullptr, words::kBuildLogChange},
-    {ChannelOperation::Subscribe, nullptr, words::kChangeCount},
-    {ChannelOperation::Subscribe, nullptr, words::kExecStateChange2},
-    {ChannelOperation::Subscribe, nullptr, words::kCycle},
+    {ChannelOperation::Subscribe, kNoVerb, words::kExecStateSub},
+    {ChannelOperation::Subscribe, kNoVerb, words::kHdTRSub},
+    {ChannelOperation::Subscribe, kNoVerb, words::kTaskPanelSub},
+    {ChannelOperation::Subscribe, kNoVerb, words::kCycleOnSub},
+    {ChannelOperation::Subscribe, kNoVerb, words::kExecStateChange},
+    {ChannelOperation::Subscribe, kNoVerb, words::kBuildLogChange},
+    {ChannelOperation::Subscribe, kNoVerb, words::kChangeCount},
+    {ChannelOperation::Subscribe, kNoVerb, words::kExecStateChange2},
+    {ChannelOperation::Subscribe, kNoVerb, words::kCycle},
 };
 
-// Texts compared by their characters (two nulls are the same, a null and a text are not).
+// Texts compared by their characters; neither may be null.
 constexpr bool SameWord(const wchar_t* a, const wchar_t* b) noexcept {
-  if (a == nullptr || b == nullptr) return a == b;
   for (; *a != L'\0' && *a == *b; ++a, ++b) {
   }
   return *a == *b;
@@ -108,7 +112,7 @@ constexpr bool IsListedRequest(const wchar_t* verb, const wchar_t* resource) noe
 }
 
 constexpr bool IsListedSubscription(const wchar_t* resource) noexcept {
-  return IsListed(ChannelOperation::Subscribe, nullptr, resource);
+  return IsListed(ChannelOperation::Subscribe, kNoVerb, resource);
 }
 
 constexpr std::size_t CountRows(ChannelOperation operation) noexcept {
