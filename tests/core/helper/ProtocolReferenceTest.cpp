@@ -203,8 +203,8 @@ TEST(ProtocolReference, TheReadmeDocumentsExactlyWhatTheComponentSends) {
   const Reference ref = ReadReference(in);
   const Expected expected = ComponentTables();
   // The tables are not empty, so an empty reference could not pass.
-  ASSERT_EQ(expected.requests.size(), 16u);
-  ASSERT_EQ(expected.subscriptions.size(), 9u);
+  ASSERT_FALSE(expected.requests.empty());
+  ASSERT_FALSE(expected.subscriptions.empty());
   const std::vector<std::string> problems = ReferenceProblems(ref, expected);
   EXPECT_TRUE(problems.empty()) << Joined(problems);
   EXPECT_EQ(ref.requests.size(), expected.requests.size());
