@@ -18,8 +18,8 @@ class PgmMemRequest final : public UnpackingOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"GET",
-      .resource = L"PgmMem",
+      .verb = words::kGet,
+      .resource = words::kPgmMem,
       .sinkCheckLine = 229,
       .notInitialized = {L"GetPgmMem. Helper used before initialized", 234},
       .channelFailureLine = 251,
@@ -27,6 +27,7 @@ class PgmMemRequest final : public UnpackingOperation {
       .controllerErrorLine = 268,
       .unpack = UnpackWhen::ReplySucceeded,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   PgmMemRequest(IRobKelvo& self, ULONG* totMem, ULONG* usedMem) noexcept
       : self_(self), totMem_(totMem), usedMem_(usedMem) {}

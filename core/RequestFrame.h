@@ -36,7 +36,9 @@
 // Adding an operation takes, in one change:
 //   - the operation in its subsystem's folder (state/, execution/, symbols/):
 //     its error sites and shape as constexpr data beside its hooks, its file in
-//     that folder's CMakeLists.txt;
+//     that folder's CMakeLists.txt; a new verb or resource is named in
+//     core/RequestWords.h, with its row in kRequestRows, and documented in
+//     channel/README.md (a test holds the two in step);
 //   - its route in the virtual controller (channel/), answering in the reply
 //     format that the operation reads, refusing what a controller refuses;
 //   - its command in the kelvo client (tools/kelvo), with --json and the
@@ -50,6 +52,7 @@
 
 #include "core/ArgumentText.h"
 #include "core/ErrorSite.h"
+#include "core/RequestWords.h"
 #include "core/RobSymbolSearch.h"
 #include "core/SmartStruct.h"
 #include "rob/owners.h"

@@ -22,8 +22,8 @@ class AllModPossibleRequest final : public UnpackingOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"GET",
-      .resource = L"ModpossibleAll",
+      .verb = words::kGet,
+      .resource = words::kModpossibleAll,
       .sinkCheckLine = 1933,
       .notInitialized = {L"", 1946},
       .channelFailureLine = 1965,
@@ -31,6 +31,7 @@ class AllModPossibleRequest final : public UnpackingOperation {
       .controllerErrorLine = 1982,
       .unpack = UnpackWhen::ReplySucceeded,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   AllModPossibleRequest(IRobModifyAllPositions& self, RobRetrievalParams* pRetPar,
                         IEnumRobModulePos** ppEnumModulePos) noexcept

@@ -46,8 +46,8 @@ class GetCycleRequest final : public UnpackingOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"GET",
-      .resource = L"Cycle",
+      .verb = words::kGet,
+      .resource = words::kCycle,
       .sinkCheckLine = kNoLine,
       .notInitialized = {L"RobKelvo used before Initialized", 1227},
       .channelFailureLine = 1244,
@@ -56,6 +56,7 @@ class GetCycleRequest final : public UnpackingOperation {
       .sinkCheck = SinkCheck::Silent,
       .unpack = UnpackWhen::ReplySucceeded,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   GetCycleRequest(IRobExecution& self, ULONG* pCycle) noexcept : self_(self), pCycle_(pCycle) {}
 
@@ -75,14 +76,15 @@ class SetCycleRequest final : public RequestOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"SET",
-      .resource = L"Cycle",
+      .verb = words::kSet,
+      .resource = words::kCycle,
       .sinkCheckLine = 1276,
       .notInitialized = {L"SetCycle. Helper used before initialized", 1281},
       .channelFailureLine = 1311,
       .unpackTraceLine = kNoLine,
       .controllerErrorLine = 1320,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   explicit SetCycleRequest(ULONG cycle) noexcept : cycle_(cycle) {}
 

@@ -27,14 +27,15 @@ class HoldToRunCommandRequest final : public RequestOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"SET",
-      .resource = L"HdTRCmd",
+      .verb = words::kSet,
+      .resource = words::kHdTRCmd,
       .sinkCheckLine = 1393,
       .notInitialized = {L"RobKelvo used before Initialized", 1398},
       .channelFailureLine = 1425,
       .unpackTraceLine = kNoLine,
       .controllerErrorLine = 1434,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   explicit HoldToRunCommandRequest(RobHoldToRunCommand command) noexcept : command_(command) {}
 
@@ -53,8 +54,8 @@ class HoldToRunStateRequest final : public UnpackingOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"GET",
-      .resource = L"HdTRState",
+      .verb = words::kGet,
+      .resource = words::kHdTRState,
       .sinkCheckLine = 1483,
       .notInitialized = {L"RobKelvo used before Initialized", 1488},
       .channelFailureLine = 1505,
@@ -62,6 +63,7 @@ class HoldToRunStateRequest final : public UnpackingOperation {
       .controllerErrorLine = 1523,
       .unpack = UnpackWhen::ReplySucceeded,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   HoldToRunStateRequest(IRobHoldToRun& self, RobHoldToRunState* pState) noexcept : self_(self), pState_(pState) {}
 

@@ -54,8 +54,8 @@ class ModifyAllPositionsRequest final : public UnpackingOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"SET",
-      .resource = L"ModposAll",
+      .verb = words::kSet,
+      .resource = words::kModposAll,
       .sinkCheckLine = 1819,
       .notInitialized = {L"", 1834},
       .channelFailureLine = 1867,
@@ -63,6 +63,7 @@ class ModifyAllPositionsRequest final : public UnpackingOperation {
       .controllerErrorLine = 1884,
       .unpack = UnpackWhen::ReplyFailed,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   ModifyAllPositionsRequest(IRobModifyAllPositions& self, RobModPosLimitCheck limitCheck,
                             RobModPosMecUnitCheck unitCheck, BSTR* errorTaskName) noexcept

@@ -11,14 +11,15 @@ class ResetProgramPointerRequest final : public RequestOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"SET",
-      .resource = L"ResetPP",
+      .verb = words::kSet,
+      .resource = words::kResetPP,
       .sinkCheckLine = 1184,
       .notInitialized = {L"RobKelvo used before Initialized", 1189},
       .channelFailureLine = 1200,
       .unpackTraceLine = kNoLine,
       .controllerErrorLine = 1209,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   CheckResult CheckArguments(RequestContext&, RequestText& request) noexcept override {
     request.args.SendAsNull();

@@ -81,8 +81,8 @@ class StartRequest final : public RequestOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"SET",
-      .resource = L"Start",
+      .verb = words::kSet,
+      .resource = words::kStart,
       .sinkCheckLine = 2109,
       .notInitialized = {L"Start - Helper used before initialized", 2115},
       .channelFailureLine = 2229,
@@ -90,6 +90,7 @@ class StartRequest final : public RequestOperation {
       .controllerErrorLine = 2238,
       .asyncResult = AsyncResult::ChannelCode,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   StartRequest(const StartArguments& args, LONG classVersion) noexcept : args_(args), classVersion_(classVersion) {}
 

@@ -31,8 +31,8 @@ class StopRequest final : public RequestOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"SET",
-      .resource = L"Stop",
+      .verb = words::kSet,
+      .resource = words::kStop,
       .sinkCheckLine = 2252,
       .notInitialized = {L"RobKelvo used before Initialized", 2257},
       .channelFailureLine = 2289,
@@ -40,6 +40,7 @@ class StopRequest final : public RequestOperation {
       .controllerErrorLine = 2298,
       .asyncResult = AsyncResult::ChannelCode,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   StopRequest(RobStopMode stopMode, RobUseTSPState allTasksByTSP) noexcept
       : stopMode_(stopMode), allTasksByTSP_(allTasksByTSP) {}

@@ -16,8 +16,8 @@ using namespace rob::text::literals;
 struct CtrlExecStateKind {
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"GET",
-      .resource = L"CycleOn",
+      .verb = words::kGet,
+      .resource = words::kCycleOn,
       .sinkCheckLine = 1572,
       .notInitialized = {L"RobKelvo used before Initialized", 1577},
       .channelFailureLine = 1594,
@@ -25,6 +25,7 @@ struct CtrlExecStateKind {
       .controllerErrorLine = 1612,
       .unpack = UnpackWhen::ReplySucceeded,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
   static constexpr ErrorSite<> kNullOutput{L"", 1583};
   static constexpr const wchar_t* kArguments = L"";
   using Output = RobCtrlExecState;

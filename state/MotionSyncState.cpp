@@ -22,8 +22,8 @@ struct SyncStateDecode {
 struct MotionTasksKind : SyncStateDecode {
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"GET",
-      .resource = L"TaskSyncState",
+      .verb = words::kGet,
+      .resource = words::kTaskSyncState,
       .sinkCheckLine = 754,
       .notInitialized = {L"GetMotionTasksSyncState. Helper used before initialized", 759},
       .channelFailureLine = 774,
@@ -31,6 +31,7 @@ struct MotionTasksKind : SyncStateDecode {
       .controllerErrorLine = 792,
       .unpack = UnpackWhen::ReplySucceeded,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
   static constexpr ErrorSite<> kNullOutput{L"", 765};
   static constexpr const wchar_t* kArguments = L"-PPType PP";
 };
@@ -38,8 +39,8 @@ struct MotionTasksKind : SyncStateDecode {
 struct MotionPointersKind : SyncStateDecode {
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"GET",
-      .resource = L"TaskSyncState",
+      .verb = words::kGet,
+      .resource = words::kTaskSyncState,
       .sinkCheckLine = 807,
       .notInitialized = {L"GetMotionPointersSyncState. Helper used before initialized", 812},
       .channelFailureLine = 827,
@@ -47,6 +48,7 @@ struct MotionPointersKind : SyncStateDecode {
       .controllerErrorLine = 845,
       .unpack = UnpackWhen::ReplySucceeded,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
   static constexpr ErrorSite<> kNullOutput{L"", 818};
   static constexpr const wchar_t* kArguments = L"-PPType MotionPP";
 };

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/ErrorSite.h"
+#include "core/RequestWords.h"
 #include "rob/platform.h"
 
 namespace rob::state {
@@ -31,16 +32,26 @@ inline constexpr wchar_t kFromOV509[] = L"Subscribe. The given subscription is s
 
 // Indexed by the RobKelvoSubscriptions value.
 inline constexpr SubscriptionType kSubscriptionTypes[] = {
-    /* 0 ExecutionEvents       */ {L"ExecStateSub", 2, 1, {L"", 0}, true},
-    /* 1 HoldToRunEvents       */ {L"HdTRSub", 2, 1, {L"", 0}, true},
-    /* 2 TaskPanelEvents       */ {L"TaskPanelSub", 2, 1, {L"", 0}, true},
-    /* 3 CtrlExecStateEvents   */ {L"CycleOnSub", 1, 1, {L"", 0}, true},
-    /* 4 KelvoExecStateChange  */ {L"ExecStateChange", 2, 2, {kFromOV506, 1717}, false},
-    /* 5 KelvoBuildLogChange   */ {L"BuildLogChange", 2, 2, {kFromOV506, 1731}, false},
-    /* 6 KelvoChange           */ {L"ChangeCount", 2, 2, {kFromOV506, 1737}, false},
-    /* 7 KelvoExecStateChange2 */ {L"ExecStateChange2", 2, 5, {kFromOV509, 1724}, false},
-    /* 8 ExecutionCycle        */ {L"Cycle", 1, 5, {kFromOV509, 1743}, false},
+    /* 0 ExecutionEvents       */ {rob::core::words::kExecStateSub, 2, 1, {L"", 0}, true},
+    /* 1 HoldToRunEvents       */ {rob::core::words::kHdTRSub, 2, 1, {L"", 0}, true},
+    /* 2 TaskPanelEvents       */ {rob::core::words::kTaskPanelSub, 2, 1, {L"", 0}, true},
+    /* 3 CtrlExecStateEvents   */ {rob::core::words::kCycleOnSub, 1, 1, {L"", 0}, true},
+    /* 4 KelvoExecStateChange  */ {rob::core::words::kExecStateChange, 2, 2, {kFromOV506, 1717}, false},
+    /* 5 KelvoBuildLogChange   */ {rob::core::words::kBuildLogChange, 2, 2, {kFromOV506, 1731}, false},
+    /* 6 KelvoChange           */ {rob::core::words::kChangeCount, 2, 2, {kFromOV506, 1737}, false},
+    /* 7 KelvoExecStateChange2 */ {rob::core::words::kExecStateChange2, 2, 5, {kFromOV509, 1724}, false},
+    /* 8 ExecutionCycle        */ {rob::core::words::kCycle, 1, 5, {kFromOV509, 1743}, false},
 };
+
+// Every type's resource is a subscription row of the table of requests, and every
+// subscription row is the resource of a type.
+constexpr bool TypesMatchSubscriptionRows() noexcept {
+  for (const SubscriptionType& type : kSubscriptionTypes) {
+    if (!rob::core::IsListedSubscription(type.resource)) return false;
+  }
+  return rob::core::CountRows(rob::core::ChannelOperation::Subscribe) == std::size(kSubscriptionTypes);
+}
+static_assert(TypesMatchSubscriptionRows(), "kSubscriptionTypes and the subscription rows of kRequestRows agree");
 
 // The entry of a type, or null for a value above 8 (taken as an unsigned number).
 constexpr const SubscriptionType* FindSubscriptionType(ULONG type) noexcept {

@@ -21,8 +21,8 @@ class TaskPanelRequest final : public UnpackingOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"GET",
-      .resource = L"TaskPanel",
+      .verb = words::kGet,
+      .resource = words::kTaskPanel,
       .sinkCheckLine = 436,
       .notInitialized = {L"GetTaskPanel. Helper used before initialized", 441},
       .channelFailureLine = 468,
@@ -30,6 +30,7 @@ class TaskPanelRequest final : public UnpackingOperation {
       .controllerErrorLine = 485,
       .unpack = UnpackWhen::ReplySucceeded,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   TaskPanelRequest(IRobKelvo3& self, RobRetrievalParams* pRetPar, IRobEnumTaskPanel** ppEnumTaskPanel,
                    LONG* pUserChange) noexcept

@@ -52,14 +52,15 @@ class TaskSelectionRequest final : public RequestOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobKelvoImpl,
-      .verb = L"SET",
-      .resource = L"TaskPanel",
+      .verb = words::kSet,
+      .resource = words::kTaskPanel,
       .sinkCheckLine = 689,
       .notInitialized = {L"SetTaskSelectionState - Helper used before initialized", 695},
       .channelFailureLine = 730,
       .unpackTraceLine = kNoLine,
       .controllerErrorLine = 739,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   TaskSelectionRequest(BSTR taskName, RobTaskSelectionState state) noexcept : taskName_(taskName), state_(state) {}
 

@@ -66,8 +66,8 @@ class MembersRequest final : public UnpackingOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobSymbolSearchImpl,
-      .verb = L"Get",
-      .resource = L"SearchSymbols",
+      .verb = words::kSymbolGet,
+      .resource = words::kSearchSymbols,
       .sinkCheckLine = kMembers.sinkCheckLine,
       .notInitialized = {L"Helper used before initialized.", kMembers.notInitializedLine},
       .channelFailureLine = kMembers.channelFailureLine,
@@ -75,6 +75,7 @@ class MembersRequest final : public UnpackingOperation {
       .controllerErrorLine = kMembers.controllerErrorLine,
       .unpack = UnpackWhen::ReplySucceeded,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   MembersRequest(IRobKelvoSymbolInfo2& self, BSTR symbolURL, RobRetrievalParams* pRetPar,
                  IEnumRobSymbol** ppEnumSymbols, ULONG* pCC) noexcept

@@ -40,8 +40,8 @@ class SymbolPropertiesRequest final : public UnpackingOperation {
   using Record = typename Version::Record;
   static constexpr RequestShape kShape{
       .source = kRobSymbolSearchImpl,
-      .verb = L"Get",
-      .resource = L"SymbolProperties",
+      .verb = words::kSymbolGet,
+      .resource = words::kSymbolProperties,
       .sinkCheckLine = 114,
       .notInitialized = {L"Helper used before initialized.", 121},
       .channelFailureLine = 136,
@@ -49,6 +49,7 @@ class SymbolPropertiesRequest final : public UnpackingOperation {
       .controllerErrorLine = 160,
       .unpack = UnpackWhen::ReplySucceeded,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   SymbolPropertiesRequest(IRobKelvoSymbolInfo2& self, BSTR symbolURL, Record* pProps, ULONG* pCC) noexcept
       : self_(self), symbolURL_(symbolURL), pProps_(pProps), pCC_(pCC) {}

@@ -117,8 +117,8 @@ class SearchRequest final : public UnpackingOperation {
  public:
   static constexpr RequestShape kShape{
       .source = kRobSymbolSearchImpl,
-      .verb = L"Get",
-      .resource = L"SearchSymbols",
+      .verb = words::kSymbolGet,
+      .resource = words::kSearchSymbols,
       .sinkCheckLine = 650,
       .notInitialized = {L"Helper used before initialized.", 663},
       .channelFailureLine = 689,
@@ -126,6 +126,7 @@ class SearchRequest final : public UnpackingOperation {
       .controllerErrorLine = 705,
       .unpack = UnpackWhen::ReplySucceeded,
   };
+  static_assert(IsListedRequest(kShape.verb, kShape.resource), "a request of the table of RequestWords.h");
 
   SearchRequest(IRobKelvoSymbolSearch& self, const RobSymbolSearchProperties& props, const wchar_t* selection,
                 RobRetrievalParams* pRetPar, IEnumRobSymbol** ppEnumSymbols, ULONG* pCC) noexcept
