@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "GuidText.h"
+#include "core/RobBaseInterface.h"
+#include "enum/RobEnumInternal.h"
 #include "robkelvo/RobChannel.h"
-#include "robkelvo/RobInternal.h"
 #include "robkelvo/RobKelvo.h"
 
 namespace rob::api_test {
