@@ -2,7 +2,7 @@
 // The public face of the last-error text: IRobHelperBase for clients, and the
 // internal IRobBase (implemented, but never answered to QueryInterface).
 #include "core/RobObjectBase.h"
-#include "robkelvo/RobInternal.h"
+#include "core/RobBaseInterface.h"
 #include "robkelvo/RobKelvo.h"
 
 class CRobHelperBase : public CRobObjectBase, public IRobHelperBase, public IRobBase {

@@ -7,7 +7,7 @@
 #include "rob/com/CreateInstance.h"
 #include "rob/com/InterfaceMap.h"
 #include "enum/RobEnumImpl.h"
-#include "robkelvo/RobInternal.h"
+#include "enum/RobEnumInternal.h"
 #include "enum/RobThreadModel.h"
 #include "rob/guid.h"
 #include "rob/owners.h"

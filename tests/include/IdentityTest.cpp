@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "GuidText.h"
-#include "robkelvo/RobChannel.h"
-#include "robkelvo/RobInternal.h"
+#include "PublicInterfaceList.h"
+#include "core/RobBaseInterface.h"
+#include "enum/RobEnumInternal.h"
 #include "robkelvo/RobKelvo.h"
+#include "robkelvo/RobVirtualController.h"
 
 namespace rob::api_test {
 namespace {
@@ -19,22 +21,15 @@ struct Identity {
   GUID guid;
 };
 
-#define ROB_IID(Itf) Identity{#Itf, rob::IidOf<Itf>()}
-#define ROB_GUID(Name) Identity{#Name, Name}
+#define ROB_IID(Itf) Identity{#Itf, rob::IidOf<Itf>()},
+#define ROB_GUID(Name) Identity{#Name, Name},
 
 const std::vector<Identity>& AllIdentities() {
   static const std::vector<Identity> ids = {
-      ROB_IID(IRobKelvo), ROB_IID(IRobKelvo2), ROB_IID(IRobKelvo3), ROB_IID(IRobExecution), ROB_IID(IRobExecution2),
-      ROB_IID(IRobExecution3), ROB_IID(IRobHoldToRun), ROB_IID(IRobSubscribe), ROB_IID(IRobModifyAllPositions),
-      ROB_IID(IRobKelvoSymbolInfo), ROB_IID(IRobKelvoSymbolInfo2), ROB_IID(IRobKelvoSymbolSearch),
-      ROB_IID(IRobKelvoSymbolSearch2), ROB_IID(IRobHelperBase), ROB_IID(IRobEnumTaskPanel),
-      ROB_IID(IRobEnumKelvoExecStateChange), ROB_IID(IEnumRobModulePos), ROB_IID(IEnumRobSymbol),
-      ROB_IID(_IRobObjectEvents), ROB_IID(IRobBase), ROB_IID(IRobEnumInternal), ROB_IID(IRobResultSink),
-      ROB_IID(IRobEventSink), ROB_IID(IRobChannelErrorInfo), ROB_IID(IRobControllerChannel),
-      ROB_IID(IRobChannelFactory), ROB_GUID(CLSID_RobKelvo), ROB_GUID(CLSID_RobKelvo2), ROB_GUID(CLSID_RobKelvo3),
-      ROB_GUID(CLSID_RobKelvo4), ROB_GUID(CLSID_RobKelvo5), ROB_GUID(CLSID_RobKelvo6),
-      ROB_GUID(CLSID_RobControllerChannel), ROB_GUID(LIBID_ROBKELVOLib),
-      ROB_IID(IUnknown), ROB_IID(IClassFactory)};
+      ROB_EACH_PUBLIC_INTERFACE(ROB_IID) ROB_IID(IRobBase) ROB_IID(IRobEnumInternal)
+      ROB_GUID(CLSID_RobKelvo) ROB_GUID(CLSID_RobKelvo2) ROB_GUID(CLSID_RobKelvo3) ROB_GUID(CLSID_RobKelvo4)
+      ROB_GUID(CLSID_RobKelvo5) ROB_GUID(CLSID_RobKelvo6) ROB_GUID(CLSID_RobControllerChannel)
+      ROB_GUID(CLSID_RobVirtualController) ROB_GUID(LIBID_ROBKELVOLib) ROB_IID(IUnknown) ROB_IID(IClassFactory)};
   return ids;
 }
 

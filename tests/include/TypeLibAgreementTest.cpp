@@ -9,7 +9,6 @@
 
 #include "DeclaredTypes.h"
 #include "TypeLibReader.h"
-#include "robkelvo/RobInternal.h"
 #include "robkelvo/RobKelvo.h"
 
 namespace rob::api_test {

@@ -4,11 +4,12 @@
 // class answers (by the first class version that answers it).
 #include <array>
 
+#include "core/RobBaseInterface.h"
+#include "enum/RobEnumInternal.h"
 #include "rob/guid.h"
 #include "rob/platform.h"
 #include "robkelvo/RobChannel.h"
 #include "robkelvo/RobEnumerators.h"
-#include "robkelvo/RobInternal.h"
 #include "robkelvo/RobKelvo.h"
 
 namespace rob::shell::testing {

@@ -1,6 +1,7 @@
 #pragma once
 // Interface identities without compiler extensions: every interface type names its
-// GUID once through ROB_DECLARE_IID, and code asks for it with rob::IidOf<T>().
+// GUID once through ROB_DECLARE_IID, and code asks for it with rob::IidOf<T>() or
+// the constant IID_<T>; on Windows __uuidof(T) gives the same identity.
 #include "rob/platform.h"
 
 namespace rob {
@@ -42,12 +43,36 @@ constexpr const IID& IidOf() { return InterfaceId<T>::value; }
 
 }  // namespace rob
 
-// Gives the interface type Itf its identity; use at namespace scope, outside any namespace.
-#define ROB_DECLARE_IID(Itf, text)                                   \
+// The platform's own identity of Itf, for __uuidof and so IID_PPV_ARGS, _com_ptr_t
+// and WRL's ComPtr: mingw-w64 takes the numbers of the GUID, which are read here
+// from the one constant that ROB_DECLARE_IID made from the text.
+#if defined(_WIN32) && defined(__MINGW32__)
+#define ROB_PLATFORM_UUID(Itf)                                                                              \
+  __CRT_UUID_DECL(Itf, rob::InterfaceId<Itf>::value.Data1, rob::InterfaceId<Itf>::value.Data2,              \
+                  rob::InterfaceId<Itf>::value.Data3, rob::InterfaceId<Itf>::value.Data4[0],                \
+                  rob::InterfaceId<Itf>::value.Data4[1], rob::InterfaceId<Itf>::value.Data4[2],             \
+                  rob::InterfaceId<Itf>::value.Data4[3], rob::InterfaceId<Itf>::value.Data4[4],             \
+                  rob::InterfaceId<Itf>::value.Data4[5], rob::InterfaceId<Itf>::value.Data4[6],             \
+                  rob::InterfaceId<Itf>::value.Data4[7])
+#else
+#define ROB_PLATFORM_UUID(Itf)
+#endif
+
+// The identity of an interface that the platform declares itself (with its own
+// IID_ constant and, on Windows, its own __uuidof): only rob::IidOf learns it.
+#define ROB_DECLARE_PLATFORM_IID(Itf, text)                          \
   template <>                                                        \
   struct rob::InterfaceId<Itf> {                                     \
     static constexpr IID value = rob::MakeGuid(text);                \
   }
 
-ROB_DECLARE_IID(IUnknown, "00000000-0000-0000-c000-000000000046");
-ROB_DECLARE_IID(IClassFactory, "00000001-0000-0000-c000-000000000046");
+// Gives the interface type Itf of this system its identity, written once: for
+// rob::IidOf<Itf>(), as the constant IID_<Itf> on every platform, and on Windows
+// for __uuidof(Itf). Use at namespace scope, outside any namespace.
+#define ROB_DECLARE_IID(Itf, text)                                   \
+  ROB_DECLARE_PLATFORM_IID(Itf, text);                               \
+  ROB_PLATFORM_UUID(Itf)                                             \
+  inline constexpr IID IID_##Itf = rob::InterfaceId<Itf>::value
+
+ROB_DECLARE_PLATFORM_IID(IUnknown, "00000000-0000-0000-c000-000000000046");
+ROB_DECLARE_PLATFORM_IID(IClassFactory, "00000001-0000-0000-c000-000000000046");

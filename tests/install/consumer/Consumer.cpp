@@ -1,11 +1,15 @@
 // A client program built against the installed package (C++17): creates the
 // component by ProgID, binds it to the virtual controller registered in-process
-// under the channel's identity, and reads the program memory.
+// under the channel's identity, and reads the program memory. It names the
+// interface by its IID_ constant, as portable client code does.
 #include <cstdio>
 
 #include "rob/owners.h"
 #include "robkelvo/RobKelvo.h"
 #include "robkelvo/RobVirtualController.h"
+
+// The identities are constants of the language, usable at compile time.
+static_assert(IID_IRobKelvo.Data1 == rob::IidOf<IRobKelvo>().Data1);
 
 int main() {
   if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return 1;
@@ -21,7 +25,7 @@ int main() {
     rob::ComPtr<IRobKelvo> kelvo;
     hr = CLSIDFromProgID(L"RobKelvo.RobKelvo6", &clsid);
     if (SUCCEEDED(hr)) {
-      hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, rob::IidOf<IRobKelvo>(), kelvo.out_void());
+      hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IRobKelvo, kelvo.out_void());
     }
     rob::Bstr url(L"/CONSUMER/KELVO");
     if (SUCCEEDED(hr)) hr = kelvo->Init(url.get());
