@@ -10,7 +10,7 @@ cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work/package" >/dev/null
 zip=$(ls "$work"/package/*.zip)
 unzip -q "$zip" -d "$work/unpacked"
 bin=$(dirname "$(find "$work/unpacked" -name kelvo.exe | head -n 1)")
-for file in robkelvo.dll robvirtualcontroller.dll RobKelvo.tlb kelvo.exe; do
+for file in robkelvo.dll robvirtualcontroller.dll RobKelvo.tlb RobChannel.tlb kelvo.exe; do
   [ -f "$bin/$file" ] || { echo "the package has no $file"; exit 1; }
 done
 windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
