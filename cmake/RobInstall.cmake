@@ -58,6 +58,8 @@ if(WIN32)
   # The channel family's type library (also inside robvirtualcontroller.dll).
   get_target_property(_rob_channel_typelib rob_channel_typelib ROB_TYPELIB_FILE)
   install(FILES ${_rob_channel_typelib} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The proxies and stubs for calls between apartments.
+  install(TARGETS robkelvops RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
