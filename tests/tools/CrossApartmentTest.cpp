@@ -122,6 +122,31 @@ class RecordingSink : public IRobResultSink {
   ~RecordingSink() = default;
 };
 
+// An event sink of the calling apartment: it keeps the first event's text and
+// the thread that it came on.
+class RecordingEventSink : public IRobEventSink {
+ public:
+  using Interfaces = rob::com::InterfaceList<rob::com::Answer<IRobEventSink>>;
+
+  HRESULT STDMETHODCALLTYPE OnEvent(RobEventData* event) override {
+    if (events.load() == 0) {
+      thread = GetCurrentThreadId();
+      status = event->status;
+      VariantCopy(data.get(), &event->data);
+    }
+    ++events;
+    return S_OK;
+  }
+
+  std::atomic<int> events{0};
+  DWORD thread = 0;
+  HRESULT status = E_FAIL;
+  rob::Variant data;
+
+ protected:
+  ~RecordingEventSink() = default;
+};
+
 // The component at home in one apartment, bound to a virtual controller of its
 // own name that the home apartment registered.
 struct HomeApartment {
@@ -215,6 +240,31 @@ TEST_F(CrossApartment, TheResultSinkIsCalledBackInTheCallingApartment) {
     ASSERT_EQ(S_OK, kelvo->UnpackPgmMem(sink->data.get(), &total, &used));
     EXPECT_EQ(total, 33554432u);
     EXPECT_EQ(used, 4718592u);
+  });
+}
+
+TEST_F(CrossApartment, TheEventSinkIsCalledBackInTheCallingApartment) {
+  caller.Run([&] {
+    rob::ComPtr<IRobKelvo> kelvo = home.Unmarshal();
+    ASSERT_TRUE(kelvo);
+    rob::ComPtr<IRobSubscribe> subscriber;
+    ASSERT_EQ(S_OK, kelvo->QueryInterface(rob::IidOf<IRobSubscribe>(), subscriber.out_void()));
+    rob::ComPtr<RecordingEventSink> sink;
+    ASSERT_EQ(S_OK, rob::com::MakeObject(sink));
+    RobEventParams params{};
+    params.riid = rob::IidOf<IRobEventSink>();
+    params.pSink = static_cast<IRobEventSink*>(sink.get());
+    params.subscriptionType = TaskPanelEvents;
+    ULONG cookie = 0;
+    ASSERT_EQ(S_OK, subscriber->Subscribe(nullptr, &params, &cookie)) << LastErrorText(kelvo.get());
+    rob::Bstr task(L"T_ROB2");
+    ASSERT_EQ(S_OK, kelvo->SetTaskSelectionState(nullptr, task.get(), TaskSelectionState_On));
+    ASSERT_TRUE(PumpUntil([&] { return sink->events.load() > 0; })) << "no event came";
+    EXPECT_EQ(sink->thread, caller.ThreadId());
+    EXPECT_EQ(sink->status, S_OK);
+    ASSERT_EQ(sink->data.get()->vt, VT_BSTR);
+    EXPECT_NE(std::wstring(sink->data.get()->bstrVal).find(L"T_ROB2"), std::wstring::npos);
+    EXPECT_EQ(S_OK, subscriber->Unsubscribe(nullptr, cookie));
   });
 }
 
