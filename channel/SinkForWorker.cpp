@@ -20,6 +20,12 @@ bool InSingleThreadedApartment() {
   return type == APTTYPE_STA || type == APTTYPE_MAINSTA;
 }
 
+// Only a proxy answers the proxy manager's IMultiQI.
+bool IsProxy(IUnknown* sink) {
+  ComPtr<IUnknown> manager;
+  return SUCCEEDED(sink->QueryInterface(IID_IMultiQI, manager.out_void()));
+}
+
 }  // namespace
 
 struct SinkHandle::Entry {
@@ -37,7 +43,7 @@ SinkHandle::SinkHandle(IUnknown* sink, REFIID iid) {
   if (sink == nullptr) return;
   auto entry = std::make_shared<Entry>();
   entry->iid = iid;
-  if (InSingleThreadedApartment()) {
+  if (InSingleThreadedApartment() && IsProxy(sink)) {
     if (ComPtr<IGlobalInterfaceTable> table = Table()) {
       if (FAILED(table->RegisterInterfaceInGlobal(sink, iid, &entry->cookie))) entry->cookie = 0;
     }

@@ -1,13 +1,15 @@
 #pragma once
-// A client's sink as the channel's worker thread calls it. A sink handed over
-// from a single-threaded apartment belongs to that apartment (it may be a proxy
-// that only works there): on Windows it goes into the platform's global
-// interface table in the caller's apartment, and the worker, which lives in the
-// process's multithreaded apartment, takes it out there, so that each call
-// reaches the sink in the sink's own apartment. A sink from the multithreaded
-// apartment (or from a thread outside any apartment, and every sink on Linux)
-// is called directly, as before. When the table cannot take a sink (no proxy
-// for its interface is registered), it is called directly too.
+// A client's sink as the channel's worker thread calls it. A proxy handed over
+// in a single-threaded apartment (a sink of another apartment, reached through
+// the caller's apartment) works only on that apartment's thread: on Windows it
+// goes into the platform's global interface table there, and the worker, which
+// lives in the process's multithreaded apartment, takes it out for itself, so
+// that each call reaches the sink in the sink's own apartment. Every other sink
+// is called directly from the worker, as it always was: an object of the
+// caller's own apartment (the channel waits for a running delivery when a
+// subscription ends, and an apartment that waits so could not take the call),
+// a sink from the multithreaded apartment, every sink on Linux, and a proxy
+// that the table cannot take.
 #include <memory>
 
 #include "rob/guid.h"
