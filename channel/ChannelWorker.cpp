@@ -3,6 +3,8 @@
 #include <atomic>
 #include <system_error>
 
+#include "rob/platform.h"
+
 namespace rob::vc {
 
 namespace {
@@ -81,6 +83,11 @@ void ChannelWorker::Stop() {
 }
 
 void ChannelWorker::Run(std::shared_ptr<ChannelWorker> self) {
+#ifdef _WIN32
+  // The worker calls the clients' sinks from the process's multithreaded
+  // apartment, where a sink from another apartment reaches it (SinkForWorker.h).
+  const HRESULT apartment = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+#endif
   for (;;) {
     Entry entry;
     {
@@ -97,6 +104,9 @@ void ChannelWorker::Run(std::shared_ptr<ChannelWorker> self) {
     }
   }
   self.reset();
+#ifdef _WIN32
+  if (SUCCEEDED(apartment)) CoUninitialize();
+#endif
   runningThreads.fetch_sub(1, std::memory_order_acq_rel);
 }
 

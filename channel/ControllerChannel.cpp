@@ -4,6 +4,7 @@
 
 #include "channel/ComGuard.h"
 #include "channel/ReplyRecord.h"
+#include "channel/SinkForWorker.h"
 
 namespace rob::vc {
 
@@ -64,8 +65,10 @@ HRESULT ControllerChannel::Answer(RobInParams* pRip, RobOutParams* pResult, std:
   const std::optional<std::uint32_t> cid = pRip->cid;
   const bool posted = worker_->Post(Reordered(
                                         fault, worker_, cid,
-                                        [sink, userDef, work = std::move(work)] {
+                                        [target = SinkForWorker<IRobResultSink>(sink), userDef,
+                                         work = std::move(work)] {
                                           const Reply reply = work();
+                                          const ComPtr<IRobResultSink> sink = target.Get();
                                           if (!sink) return;
                                           RobOutParams record;
                                           WriteReply(&record, reply, userDef);

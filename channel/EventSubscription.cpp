@@ -6,7 +6,7 @@ namespace rob::vc {
 
 EventSubscription::EventSubscription(ULONG cookie, ComPtr<IRobEventSink> sink, ULONG userDef,
                                      std::weak_ptr<ChannelWorker> worker)
-    : cookie_(cookie), userDef_(userDef), worker_(std::move(worker)), sink_(std::move(sink)) {}
+    : cookie_(cookie), userDef_(userDef), worker_(std::move(worker)), sink_(sink) {}
 
 void EventSubscription::Post(const std::wstring& text) {
   const std::shared_ptr<ChannelWorker> worker = worker_.lock();
@@ -17,16 +17,18 @@ void EventSubscription::Post(const std::wstring& text) {
 }
 
 void EventSubscription::Deliver(const std::wstring& text) {
-  ComPtr<IRobEventSink> sink;
+  SinkForWorker<IRobEventSink> target;
   ULONG eventId = 0;
   {
     std::lock_guard lock(mutex_);
     if (!sink_) return;
-    sink = sink_;
+    target = sink_;
     eventId = nextEventId_++;
     delivering_ = true;
     deliverer_ = std::this_thread::get_id();
   }
+  // Taken out for this thread outside the lock: that may need the sink's apartment.
+  const ComPtr<IRobEventSink> sink = target.Get();
   RobEventData event{};
   event.userDef = userDef_;
   VariantInit(&event.data);
@@ -39,7 +41,7 @@ void EventSubscription::Deliver(const std::wstring& text) {
   } else {
     event.status = E_OUTOFMEMORY;  // the event still counts: the client learns it lost its text
   }
-  sink->OnEvent(&event);
+  if (sink) sink->OnEvent(&event);
   VariantClear(&event.data);
   {
     std::lock_guard lock(mutex_);
@@ -50,7 +52,7 @@ void EventSubscription::Deliver(const std::wstring& text) {
 }
 
 void EventSubscription::Close() {
-  ComPtr<IRobEventSink> released;
+  SinkForWorker<IRobEventSink> released;
   {
     std::unique_lock lock(mutex_);
     released = std::move(sink_);

@@ -15,6 +15,7 @@
 
 #include "channel/ChannelWorker.h"
 #include "channel/EventListener.h"
+#include "channel/SinkForWorker.h"
 #include "rob/owners.h"
 #include "robkelvo/RobChannel.h"
 
@@ -37,7 +38,7 @@ class EventSubscription : public EventListener, public std::enable_shared_from_t
   const std::weak_ptr<ChannelWorker> worker_;
   std::mutex mutex_;
   std::condition_variable idle_;
-  ComPtr<IRobEventSink> sink_;  // null once closed
+  SinkForWorker<IRobEventSink> sink_;  // empty once closed
   bool delivering_ = false;
   std::thread::id deliverer_;
   ULONG nextEventId_ = 1;

@@ -51,9 +51,15 @@ install(FILES
 
 # The interface description, and on Windows the type library built from it.
 install(FILES ${PROJECT_SOURCE_DIR}/shell/RobKelvo.idl DESTINATION ${CMAKE_INSTALL_DATADIR}/robkelvo)
+install(FILES ${PROJECT_SOURCE_DIR}/channel/RobChannel.idl DESTINATION ${CMAKE_INSTALL_DATADIR}/robkelvo)
 if(WIN32)
   get_target_property(_rob_typelib rob_typelib ROB_TYPELIB_FILE)
   install(FILES ${_rob_typelib} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The channel family's type library (also inside robvirtualcontroller.dll).
+  get_target_property(_rob_channel_typelib rob_channel_typelib ROB_TYPELIB_FILE)
+  install(FILES ${_rob_channel_typelib} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The proxies and stubs for calls between apartments.
+  install(TARGETS robkelvops RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -2,7 +2,8 @@
 // The controller channel family: the separate component that carries text requests
 // to a controller and brings back replies and events, and the two sink interfaces
 // through which it reaches a client. The component creates the channel at Init and
-// calls it; a client implements the sinks. None of these is in the type library.
+// calls it; a client implements the sinks. None of these is in the component's type
+// library; the channel family has a library of its own (channel/RobChannel.idl).
 #include "rob/guid.h"
 #include "rob/platform.h"
 #include "robkelvo/RobTypes.h"
@@ -73,3 +74,6 @@ ROB_DECLARE_IID(IRobChannelErrorInfo, "29bda2c0-7b1c-49de-aec3-c29cd522b576");
 ROB_DECLARE_IID(IRobControllerChannel, "9b24e913-0661-4052-9ad5-cc0848225dd8");
 ROB_DECLARE_IID(IRobChannelFactory, "626e52da-a03c-479b-b03a-ad80c6905199");
 inline constexpr CLSID CLSID_RobControllerChannel = rob::MakeGuid("d12d6b65-518c-44d9-b389-d4e5a82500b3");
+// The channel family's type library (Windows: resource 1 of the virtual
+// controller's module).
+inline constexpr GUID LIBID_ROBCHANNELLib = rob::MakeGuid("cc5b299d-512b-4a65-953a-fe515ed0137a");

@@ -9,7 +9,7 @@
 
 namespace rob::api_test {
 
-enum class Kind { Enum, Record, Union, Interface, Class };
+enum class Kind { Enum, Record, Union, Interface, Class, Alias };
 
 struct Member {
   std::string name;
@@ -36,7 +36,7 @@ struct TypeEntry {
   Kind kind = Kind::Record;
   std::string guid;  // interfaces and classes; lower-case text without braces
   long size = 0;     // records and unions
-  std::string base;  // interfaces
+  std::string base;  // interfaces; for an alias the type it names
   std::vector<Member> members;
   std::vector<Method> methods;
   std::vector<ClassEntry> interfaces;

@@ -1,6 +1,6 @@
 #pragma once
 // The name of a C++ type in the vocabulary that the type library reader uses:
-// pointers and arrays spelled out, the platform's integer typedefs by their
+// pointers, references and arrays spelled out, the platform's integer typedefs by their
 // platform names, and every other type by its own name as the compiler knows it.
 #include <cstddef>
 #include <string>
@@ -37,6 +37,9 @@ std::string TypeName() {
   using U = std::remove_cv_t<T>;
   if constexpr (std::is_same_v<U, BSTR>) {
     return "BSTR";
+  } else if constexpr (std::is_reference_v<U>) {
+    // A reference parameter (REFIID) is a pointer in the library.
+    return TypeName<std::remove_reference_t<U>>() + "*";
   } else if constexpr (std::is_pointer_v<U>) {
     return TypeName<std::remove_pointer_t<U>>() + "*";
   } else if constexpr (std::is_array_v<U>) {

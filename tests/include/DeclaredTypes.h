@@ -70,6 +70,9 @@ void AddDeclaredInterfaces(TypeMap& types);
 void AddDeclaredRecords(TypeMap& types);
 void AddDeclaredEnums(TypeMap& types);
 
+// The channel family's library: RobChannel.h and the records it carries.
+TypeMap DeclaredChannelTypes();
+
 inline TypeMap DeclaredTypes() {
   TypeMap types;
   AddDeclaredInterfaces(types);

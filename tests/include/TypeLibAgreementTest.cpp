@@ -8,22 +8,15 @@
 #include <vector>
 
 #include "DeclaredTypes.h"
+#include "TypeAgreement.h"
 #include "TypeLibReader.h"
 #include "robkelvo/RobKelvo.h"
 
 namespace rob::api_test {
 namespace {
 
-// The build copies the library next to the test program.
-std::wstring TypeLibPath() {
-  wchar_t path[MAX_PATH] = {};
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring s(path, n);
-  return s.substr(0, s.find_last_of(L"\\/") + 1) + L"RobKelvo.tlb";
-}
-
 const TypeLibrary& Library() {
-  static const TypeLibrary lib = ReadTypeLibrary(TypeLibPath());
+  static const TypeLibrary lib = ReadTypeLibrary(BesideTheProgram(L"RobKelvo.tlb"));
   return lib;
 }
 
@@ -32,49 +25,20 @@ const TypeMap& Declared() {
   return types;
 }
 
-std::vector<std::string> DeclaredNames() {
-  std::vector<std::string> names;
-  for (const auto& [name, entry] : DeclaredTypes()) names.push_back(name);
-  return names;
-}
-
 TEST(TypeLibrary, IsReadCompletely) { EXPECT_EQ(Library().error, ""); }
 
 TEST(TypeLibrary, HasTheLibraryIdentityVersionAndLocale) {
-  const LibraryInfo& lib = Library().library;
-  EXPECT_EQ(lib.name, "ROBKELVOLib");
-  EXPECT_EQ(lib.help, "RobKelvo 1.0 Type Library");
-  EXPECT_EQ(lib.guid, GuidText(LIBID_ROBKELVOLib));
-  EXPECT_EQ(lib.majorVersion, 1);
-  EXPECT_EQ(lib.minorVersion, 0);
-  EXPECT_EQ(lib.lcid, 0x409u);
-  EXPECT_EQ(lib.syskind, sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32);
+  ExpectLibraryEntry(Library().library, "ROBKELVOLib", "RobKelvo 1.0 Type Library", LIBID_ROBKELVOLib);
 }
 
 class DeclaredType : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(DeclaredType, IsDescribedAlikeByTheLibrary) {
-  const TypeEntry& declared = Declared().at(GetParam());
-  auto found = Library().types.find(GetParam());
-  ASSERT_NE(found, Library().types.end()) << GetParam() << " is not in the type library";
-  const TypeEntry& described = found->second;
-  EXPECT_EQ(described.kind, declared.kind);
-  EXPECT_EQ(described.guid, declared.guid);
-  EXPECT_EQ(described.size, declared.size);
-  EXPECT_EQ(described.base, declared.base);
-  EXPECT_EQ(described.members, declared.members);
-  EXPECT_EQ(described.methods, declared.methods);
-}
+TEST_P(DeclaredType, IsDescribedAlikeByTheLibrary) { ExpectDescribedAlike(Declared(), Library(), GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(EveryType, DeclaredType, ::testing::ValuesIn(DeclaredNames()),
+INSTANTIATE_TEST_SUITE_P(EveryType, DeclaredType, ::testing::ValuesIn(NamesOf(Declared())),
                          [](const auto& info) { return info.param; });
 
-TEST(TypeLibrary, HoldsNoTypeBeyondTheDeclaredOnesAndTheClasses) {
-  for (const auto& [name, entry] : Library().types) {
-    if (entry.kind == Kind::Class) continue;
-    EXPECT_TRUE(Declared().count(name)) << name << " is not declared in C++";
-  }
-}
+TEST(TypeLibrary, HoldsNoTypeBeyondTheDeclaredOnesAndTheClasses) { ExpectNothingUndeclared(Declared(), Library()); }
 
 TEST(TypeLibrary, LeavesOutTheChannelFamilyAndTheInternalInterfaces) {
   for (const char* name : {"IRobResultSink", "IRobEventSink", "IRobChannelErrorInfo", "IRobControllerChannel",

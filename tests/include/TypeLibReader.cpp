@@ -165,6 +165,7 @@ TypeEntry ReadType(ITypeInfo* info) {
     case TKIND_UNION: entry.kind = Kind::Union; ReadMembers(info, attr.get(), entry); break;
     case TKIND_INTERFACE: entry.kind = Kind::Interface; ReadMethods(info, attr.get(), entry); break;
     case TKIND_COCLASS: entry.kind = Kind::Class; ReadClass(info, attr.get(), entry); break;
+    case TKIND_ALIAS: entry.kind = Kind::Alias; entry.base = Describe(info, attr->tdescAlias); break;
     default: throw std::runtime_error("unexpected kind of type " + std::to_string(attr->typekind));
   }
   if (entry.kind == Kind::Record || entry.kind == Kind::Union) entry.size = attr->cbSizeInstance;
