@@ -73,7 +73,10 @@ TEST_F(KelvoCommandTest, HelpOfTheProgramAndOfEachCommand) {
     }
   }
   const std::vector<std::pair<std::string, std::string>> commands = {
-      {"pgmmem", "program memory"}, {"tasks", "--page"}, {"select", "TASK"}, {"watch", "--count"}, {"demo", "tour"}};
+      {"pgmmem", "program memory"}, {"tasks", "--page"}, {"select", "TASK"}, {"watch", "--count"}, {"demo", "tour"},
+      // an option's accepted values and its default, a positional's kind of value
+      {"search", "--output INT:INT in [0 - 15]=15"}, {"stop", "--mode TEXT:{cycle,instruction,stop}=stop"},
+      {"cycle", "CYCLE TEXT:CYCLE"}};
   for (const auto& [command, word] : commands) {
     const KelvoRun help = Kelvo({command, "--help"}, false);
     EXPECT_EQ(0, help.code) << command;
@@ -108,6 +111,7 @@ struct UsageCase {
   const char* name;
   std::vector<std::string> args;
   bool simulated = true;
+  const char* says = "";  // a part of the refusal that names what is wrong
 };
 
 class KelvoUsageTest : public KelvoCommandTest, public ::testing::WithParamInterface<UsageCase> {};
@@ -116,6 +120,7 @@ TEST_P(KelvoUsageTest, WrongCommandLineExitsWithTheUsageCode) {
   const KelvoRun run = Kelvo(GetParam().args, GetParam().simulated);
   EXPECT_EQ(2, run.code);
   EXPECT_FALSE(run.err.empty());
+  EXPECT_NE(std::string::npos, run.err.find(GetParam().says)) << run.err;
   EXPECT_TRUE(run.out.empty()) << run.out;
 }
 
@@ -131,7 +136,17 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"ArgumentTheCommandDoesNotTake", {"pgmmem", "extra"}},
                       UsageCase{"UrlInitRefuses", {"--url", "/a/b/c", "pgmmem"}},
                       UsageCase{"LevelWithoutSimulate", {"--level", "older", "tasks"}, false},
-                      UsageCase{"CellChangesWithoutSimulate", {"watch", "--cell-changes", "10"}, false}),
+                      UsageCase{"CellChangesWithoutSimulate", {"watch", "--cell-changes", "10"}, false},
+                      UsageCase{"PageBelowRange", {"tasks", "--page", "-2"}, true, "--page"},
+                      UsageCase{"OutputAboveRange", {"search", "--output", "16"}, true, "--output"},
+                      UsageCase{"CycleNoCount", {"cycle", "twice"}, true, "not once, forever or a count: twice"},
+                      UsageCase{"StartCycleNoCount", {"start", "--cycle", "twice"}, true,
+                                "not once, forever, as-is or a count: twice"},
+                      UsageCase{"UnknownEventType", {"watch", "--type", "bogus"}, true,
+                                "unknown event type \"bogus\""},
+                      UsageCase{"UnknownStopMode", {"stop", "--mode", "soon"}, true, "soon"},
+                      UsageCase{"HoldToRunWithoutAction", {"htr"}, true, "ACTION"},
+                      UsageCase{"ModPosWithoutSubcommand", {"modpos"}, true, "subcommand"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KelvoCommandTest, PgmMemAsATableAndAsJsonSynchronouslyAndAsynchronously) {

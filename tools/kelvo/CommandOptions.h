@@ -35,8 +35,6 @@ class CommandOption {
   // Taken only together with `other` (a global option, such as --simulate).
   CommandOption& Needs(const CommandOption& other);
 
-  CLI::Option* Raw() const noexcept { return option_; }
-
  private:
   CLI::Option* option_;
 };
@@ -58,7 +56,6 @@ class Command {
   void RequireOneSubcommand();
   bool Given() const;
 
-  CLI::App* Raw() const noexcept { return app_; }
 
  private:
   CLI::App* app_;

@@ -5,7 +5,8 @@
 // program's exit code. A refusal by the component is thrown as ComponentFailure.
 //
 // Adding a command: a file of its own with its AddXxxCommand, declared below,
-// called from Kelvo.cpp, built in CMakeLists.txt, tested in tests/tools.
+// called from Kelvo.cpp, built in CMakeLists.txt, tested in tests/tools. Its
+// options go through CommandOptions.h, never the command-line parser itself.
 #include <functional>
 #include <memory>
 #include <string>
