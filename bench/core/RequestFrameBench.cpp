@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/core/AllocationCounter.h"
-#include "bench/core/InstantChannel.h"
+#include "bench/support/InstantChannel.h"
 #include "tests/support/ClassRegistration.h"
 #include "tests/support/TestKelvoObject.h"
 

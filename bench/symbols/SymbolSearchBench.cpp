@@ -13,11 +13,11 @@
 
 #include "bench/core/AllocationCounter.h"
 #include "bench/support/CharacterCount.h"
+#include "bench/support/InstantChannel.h"
 #include "bench/support/RatioReporter.h"
 #include "rob/owners.h"
 #include "symbols/SymbolParser.h"
 #include "tests/support/ClassRegistration.h"
-#include "tests/support/ComObject.h"
 #include "tests/support/TestKelvoObject.h"
 
 namespace rob::bench {
@@ -97,37 +97,6 @@ void UnpackOnly(benchmark::State& state) {
 }
 BENCHMARK(UnpackOnly)->MinTime(0.2)->Repetitions(5);
 
-// A channel that answers every request with a copy of the big reply (the one
-// allocation a channel makes for its answer).
-class ListChannel final : public rob::testing::ComObject<ListChannel, IRobControllerChannel, IRobChannelFactory> {
- public:
-  HRESULT STDMETHODCALLTYPE Connect(RobInParams*, RobOutParams* pResult, BSTR, REFIID, void** ppChannel) override {
-    pResult->hr = S_OK;
-    *ppChannel = static_cast<IRobControllerChannel*>(this);
-    AddRef();
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE Request(RobInParams*, RobOutParams* pResult, BSTR, BSTR, BSTR, BSTR) override {
-    const std::wstring& text = TheReply().text;
-    pResult->hr = S_OK;
-    pResult->data.vt = VT_BSTR;
-    pResult->data.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE Cancel(ULONG) override { return S_FALSE; }
-  HRESULT STDMETHODCALLTYPE Unsubscribe(RobInParams*, RobOutParams*, ULONG) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetControllerName(BSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Ping(RobInParams*, RobOutParams* pResult) override {
-    pResult->hr = S_OK;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE Disconnect() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE Subscribe(RobInParams*, RobOutParams*, RobEventParams*, BSTR, BSTR, BSTR, LONG,
-                                      ULONG*) override {
-    return E_NOTIMPL;
-  }
-};
-
 struct Allocations {
   double perSearch = 0;
   double beyondRecords = 0;
@@ -137,7 +106,9 @@ Allocations gAllocations;
 
 // One synchronous search through the frame, the enumerator released unread.
 void AllocationsPerSearch(benchmark::State& state) {
-  auto channel = ListChannel::Make();
+  // Every request is answered with a copy of the big reply (the one allocation
+  // a channel makes for its answer).
+  auto channel = rob::bench::InstantChannel::Make(TheReply().text);
   rob::testing::ClassRegistration registration(
       CLSID_RobControllerChannel,
       rob::testing::MakeSingletonClassObject(static_cast<IRobChannelFactory*>(channel.get())).get());

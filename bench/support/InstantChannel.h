@@ -1,8 +1,11 @@
 #pragma once
-// A channel that answers every request at once with a fixed program-memory
-// reply, taking no lock: what the benchmark measures is the frame, not the
-// channel. Its one allocation per call is the reply string, which is the
-// channel's own and freed by the frame's reply record.
+// A channel that answers every request at once with one fixed reply text (by
+// default a program-memory reply), taking no lock: what a benchmark measures is
+// the component, not the channel. Its one allocation per call is the reply
+// string, which is the channel's own and freed by the frame's reply record.
+#include <string>
+#include <utility>
+
 #include "robkelvo/RobChannel.h"
 #include "tests/support/ComObject.h"
 
@@ -11,6 +14,8 @@ namespace rob::bench {
 class InstantChannel final
     : public rob::testing::ComObject<InstantChannel, IRobControllerChannel, IRobChannelFactory> {
  public:
+  explicit InstantChannel(std::wstring reply = L"-tot_mem 1048576 -used_mem 65536") : reply_(std::move(reply)) {}
+
   // IRobChannelFactory
   HRESULT STDMETHODCALLTYPE Connect(RobInParams*, RobOutParams* pResult, BSTR, REFIID, void** ppChannel) override {
     pResult->hr = S_OK;
@@ -23,7 +28,7 @@ class InstantChannel final
   HRESULT STDMETHODCALLTYPE Request(RobInParams*, RobOutParams* pResult, BSTR, BSTR, BSTR, BSTR) override {
     pResult->hr = S_OK;
     pResult->data.vt = VT_BSTR;
-    pResult->data.bstrVal = SysAllocString(L"-tot_mem 1048576 -used_mem 65536");
+    pResult->data.bstrVal = SysAllocStringLen(reply_.data(), static_cast<UINT>(reply_.size()));
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Cancel(ULONG) override { return S_FALSE; }
@@ -38,6 +43,9 @@ class InstantChannel final
                                       ULONG*) override {
     return E_NOTIMPL;
   }
+
+ private:
+  const std::wstring reply_;
 };
 
 }  // namespace rob::bench
